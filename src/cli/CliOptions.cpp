@@ -1,0 +1,129 @@
+#include "cli/CliOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <iostream>
+#include <map>
+
+namespace dotshift::cli {
+
+namespace {
+
+constexpr const char* kDescription =
+    "dotshift-cli 1.17 - rewrites every number of NC programs between the notation without a\n"
+    "decimal point (X1250 = 1250 increments) and the notation with one (X1.250).\n"
+    "Lines that begin with O or : are left alone; numbers after the --keep letters are never\n"
+    "changed. Without FILE, reads standard input and writes standard output.";
+
+constexpr const char* kFooter =
+    "Examples:\n"
+    "  dotshift-cli --to point --increment 0.001 part.nc -o part_point.nc\n"
+    "      X1250 Y-500  ->  X1.250Y-0.500\n"
+    "  dotshift-cli --to nopoint --increment 0.001 --out-dir converted/ *.nc\n"
+    "      X1.25 Y-.5   ->  X1250Y-500\n"
+    "  dotshift-cli --to point --increment 0.001 --no-trailing-zeros --align 3 --in-place a.nc\n"
+    "      X1250        ->  X   1.25\n"
+    "  cat a.nc | dotshift-cli --to point --increment 0.01 --keep ONGMSDHTPF > b.nc\n"
+    "\n"
+    "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error.\n"
+    "A file with a word that is not a number is named with its line and word; no output is\n"
+    "written for it (on standard output, what came before the word has been written).";
+
+const std::map<std::string, FormatType> kIncrements = {
+    {"0.1", 1}, {"0.01", 2}, {"0.001", 3}, {"0.0001", 4}, {"0.00001", 5}, {"0.000001", 6},
+};
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv)
+{
+    CLI::App app(kDescription, "dotshift-cli");
+    app.footer(kFooter);
+    app.set_version_flag("--version", "1.17", "Print the version and exit");
+
+    std::string direction;
+    std::string increment;
+    bool noTrailingZeros = false;
+    int align = 0;
+    std::string keep(kDefaultNoChgChar);
+    std::string eol = "crlf";
+    CliOptions options;
+
+    app.add_option("--to", direction,
+                   "Required. point: into the notation with a decimal point (X1250 -> X1.250);\n"
+                   "nopoint: into the notation without one (X1.25 -> X1250)")
+        ->required()
+        ->check(CLI::IsMember({"point", "nopoint"}));
+    app.add_option("--increment", increment,
+                   "Required. The size of one increment: 0.1, 0.01, 0.001, 0.0001, 0.00001 or\n"
+                   "0.000001 (with 0.001, X1250 and X1.250 are the same position)")
+        ->required()
+        ->check(CLI::IsMember({"0.1", "0.01", "0.001", "0.0001", "0.00001", "0.000001"}));
+    app.add_flag("--no-trailing-zeros", noTrailingZeros,
+                 "Into the point notation, write no trailing zeros (X1.0, X1.25 instead of\n"
+                 "X1.000, X1.250)");
+    app.add_option("--align", align,
+                   "Into the point notation, right-align the sign and integer digits in a field\n"
+                   "of N+1 characters with blanks (N=3: X1250 -> X   1.250); 0 (default) aligns\n"
+                   "nothing")
+        ->check(CLI::Range(0, 5));
+    app.add_option("--keep", keep,
+                   "Address letters whose numbers are never converted (default ONGMSDHTP; any\n"
+                   "case; empty converts after every letter). Example: --keep ONGMSDHTPF")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                for (char c : value) {
+                    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+                        return std::string("only letters A-Z may be kept");
+                    }
+                }
+                return std::string();
+            },
+            "LETTERS"));
+    app.add_option("--eol", eol,
+                   "Line breaks of the output: crlf (default, as the desktop program saves),\n"
+                   "lf, or keep each line's own break")
+        ->check(CLI::IsMember({"crlf", "lf", "keep"}));
+    auto* out = app.add_option("-o,--output", options.outputFile,
+                               "Write the one input's result to FILE (replaced only once the\n"
+                               "whole file converted). Example: -o part_point.nc");
+    auto* outDir = app.add_option("--out-dir", options.outputDir,
+                                  "Write each result under the same file name into DIR, which\n"
+                                  "must exist. Example: --out-dir converted/");
+    auto* inPlace = app.add_flag("--in-place", options.inPlace,
+                                 "Replace each input file by its result, once it converted");
+    out->excludes(outDir)->excludes(inPlace);
+    outDir->excludes(inPlace);
+    app.add_option("FILE", options.inputs,
+                   "NC programs to convert; none or - reads standard input");
+
+    try {
+        app.parse(argc, argv);
+        if (options.inputs.size() > 1 && options.outputDir.empty() && !options.inPlace) {
+            throw CLI::ValidationError("FILE",
+                                       "several files need --out-dir DIR or --in-place");
+        }
+        for (const auto& input : options.inputs) {
+            if (input == "-" && (options.inPlace || options.inputs.size() > 1)) {
+                throw CLI::ValidationError("FILE",
+                                           "standard input (-) must be the only input and "
+                                           "cannot be converted in place");
+            }
+        }
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error, std::cout, std::cerr);
+        return {std::nullopt, status == 0 ? 0 : 2};
+    }
+
+    options.conversion.Style =
+        direction == "point" ? ConversionDirection::WithPoint : ConversionDirection::WithoutPoint;
+    options.conversion.Reng = kIncrements.at(increment);
+    options.conversion.op3 = noTrailingZeros ? "Y" : "N";
+    options.conversion.keta = align;
+    options.conversion.NoChgChar = keep;
+    options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;
+    return {std::move(options), 0};
+}
+
+}  // namespace dotshift::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ConversionOptions.h"
+#include "cli/StreamConverter.h"
+
+namespace dotshift::cli {
+
+struct CliOptions {
+    ConversionOptions conversion;
+    EolMode eol = EolMode::CrLf;
+    std::vector<std::string> inputs;  // empty: standard input
+    std::string outputFile;           // -o
+    std::string outputDir;            // --out-dir
+    bool inPlace = false;
+};
+
+// The outcome of reading the command line: options to run with, or an exit status to end with
+// at once (help, version: 0; usage error: 2) after the text has been printed.
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;
+    int exitStatus = 0;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+}  // namespace dotshift::cli

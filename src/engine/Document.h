@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotshift {
+
+// A program's text as CP932 byte lines, never decoded. Lines are split at CR LF, a lone LF and a
+// lone CR, and joined with CR LF when written.
+class Document {
+public:
+    Document() = default;
+
+    static Document FromBytes(std::string_view bytes);
+
+    // The file's bytes: lines joined with CR LF, the last one followed by a break exactly when
+    // the source's last line was.
+    std::string ToBytes() const;
+
+    std::vector<std::string>& Lines() noexcept { return lines_; }
+    const std::vector<std::string>& Lines() const noexcept { return lines_; }
+    std::size_t LineCount() const noexcept { return lines_.size(); }
+
+    bool EndsWithBreak() const noexcept { return endsWithBreak_; }
+    void SetEndsWithBreak(bool value) noexcept { endsWithBreak_ = value; }
+
+    void Clear();
+
+private:
+    std::vector<std::string> lines_;
+    bool endsWithBreak_ = false;
+};
+
+}  // namespace dotshift

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace dotshift {
+
+enum class LineBreak : unsigned char { None, CrLf, Lf, Cr };
+
+std::string_view LineBreakBytes(LineBreak lineBreak);
+
+// Splits a byte stream into lines at CR LF, a lone LF and a lone CR, chunk by chunk, so that a
+// break split across two chunks is still one break. An empty line after a final break is no line.
+class LineSplitter {
+public:
+    // Calls sink(std::string_view line, LineBreak lineBreak) for every line that `chunk` completes.
+    template <class Sink>
+    void Feed(std::string_view chunk, Sink&& sink);
+
+    // Ends the stream: hands on a last line that has no break.
+    template <class Sink>
+    void Finish(Sink&& sink);
+
+    bool SawBytes() const noexcept { return sawBytes_; }
+
+private:
+    std::string partial_;
+    bool pendingCr_ = false;
+    bool sawBytes_ = false;
+};
+
+template <class Sink>
+void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
+{
+    if (chunk.empty()) {
+        return;
+    }
+    sawBytes_ = true;
+    std::size_t pos = 0;
+    if (pendingCr_) {
+        pendingCr_ = false;
+        if (chunk[0] == '\n') {
+            sink(std::string_view(partial_), LineBreak::CrLf);
+            pos = 1;
+        } else {
+            sink(std::string_view(partial_), LineBreak::Cr);
+        }
+        partial_.clear();
+    }
+    const char* data = chunk.data();
+    const std::size_t size = chunk.size();
+    const char* nextLf = nullptr;
+    const char* nextCr = nullptr;
+    std::size_t lfFrom = 0;
+    std::size_t crFrom = 0;
+    while (pos < size) {
+        // Search each break byte once per stretch; remember misses to the chunk's end.
+        if (lfFrom <= pos) {
+            nextLf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+            lfFrom = nextLf ? static_cast<std::size_t>(nextLf - data) + 1 : size + 1;
+        }
+        if (crFrom <= pos) {
+            nextCr = static_cast<const char*>(std::memchr(data + pos, '\r', size - pos));
+            crFrom = nextCr ? static_cast<std::size_t>(nextCr - data) + 1 : size + 1;
+        }
+        const char* brk = nextLf;
+        if (nextCr && (!brk || nextCr < brk)) {
+            brk = nextCr;
+        }
+        if (!brk) {
+            partial_.append(data + pos, size - pos);
+            return;
+        }
+        const auto at = static_cast<std::size_t>(brk - data);
+        std::string_view line(data + pos, at - pos);
+        if (!partial_.empty()) {
+            partial_.append(line);
+            line = partial_;
+        }
+        if (*brk == '\n') {
+            sink(line, LineBreak::Lf);
+            pos = at + 1;
+        } else if (at + 1 < size) {
+            const bool crLf = data[at + 1] == '\n';
+            sink(line, crLf ? LineBreak::CrLf : LineBreak::Cr);
+            pos = at + (crLf ? 2 : 1);
+        } else {
+            // A CR at the chunk's end: whether an LF follows is for the next chunk to say.
+            if (partial_.empty()) {
+                partial_.assign(line);
+            }
+            pendingCr_ = true;
+            return;
+        }
+        partial_.clear();
+    }
+}
+
+template <class Sink>
+void LineSplitter::Finish(Sink&& sink)
+{
+    if (pendingCr_) {
+        sink(std::string_view(partial_), LineBreak::Cr);
+    } else if (!partial_.empty()) {
+        sink(std::string_view(partial_), LineBreak::None);
+    }
+    partial_.clear();
+    pendingCr_ = false;
+}
+
+}  // namespace dotshift
