@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotshift {
+
+// A profile-style INI text: "[Section]" lines and "key=value" lines. Names are compared without
+// regard to ASCII letter case, blanks around names and values do not count, and the first match
+// wins. Writing a key replaces its line, adds a missing key at the end of its section and a
+// missing section at the end; every other line stays as it was. Texts are UTF-8 in memory.
+class SettingsFile {
+public:
+    // CP932 bytes, or UTF-8 when they begin with a UTF-8 byte-order mark. Any bytes load.
+    static SettingsFile FromBytes(std::string_view bytes);
+
+    // CP932 with CR LF breaks; UTF-8 with a byte-order mark when a text cannot be written in
+    // CP932, so that nothing is lost.
+    std::string ToBytes() const;
+
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::vector<std::string>& Lines() const noexcept { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Values of at most this many CP932 bytes are read; longer ones are cut.
+inline constexpr std::size_t kMaxValueBytes = 2047;
+
+// A text key: its value (cut to kMaxValueBytes), also when empty; the default when absent.
+std::string ReadText(const SettingsFile& file, std::string_view section, std::string_view key,
+                     std::string_view fallback);
+
+// An integer key: decimal with an optional sign, or "0x"/"0X" and hexadecimal digits (more than
+// two characters); absent, empty or anything else gives the default.
+std::int32_t ReadInteger(const SettingsFile& file, std::string_view section,
+                         std::string_view key, std::int32_t fallback);
+
+// The integer reading rule on a text; nothing when the text is no integer.
+std::optional<std::int32_t> ParseSettingsInteger(std::string_view text);
+
+}  // namespace dotshift

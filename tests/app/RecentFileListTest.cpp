@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/RecentFileList.h"
+#include "support/FakeMainWindow.h"
+#include "support/TempDir.h"
+
+using namespace dotshift;
+using dotshift::testing::FakeMainWindow;
+using dotshift::testing::TempDir;
+
+namespace {
+
+using List = std::vector<std::string>;
+
+List Entries(const AppSettings& s)
+{
+    return {s.File1, s.File2, s.File3, s.File4, s.File5};
+}
+
+void SetEntries(AppSettings& s, const List& entries)
+{
+    const auto files = s.RecentFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        *files[i] = entries[i];
+    }
+}
+
+TEST(AddRecentFile, MovesOnlyTheEntriesAboveThePlaceItTakes)
+{
+    struct Row {
+        const char* name;
+        List before;
+        std::string added;
+        List after;
+    };
+    const std::vector<Row> rows = {
+        {"empty list", {"", "", "", "", ""}, "D:\\nc\\a.nc", {"D:\\nc\\a.nc", "", "", "", ""}},
+        {"full list drops the last", {"a", "b", "c", "d", "e"}, "f", {"f", "a", "b", "c", "d"}},
+        {"present entry moves up", {"a", "b", "c", "d", "e"}, "d", {"d", "a", "b", "c", "e"}},
+        {"first entry stays", {"a", "b", "c", "d", "e"}, "a", {"a", "b", "c", "d", "e"}},
+        {"gap stops the shift", {"a", "", "c", "", ""}, "f", {"f", "a", "c", "", ""}},
+        {"letter case counts", {"D:\\nc\\a.nc", "", "", "", ""}, "D:\\NC\\A.NC",
+         {"D:\\NC\\A.NC", "D:\\nc\\a.nc", "", "", ""}},
+    };
+    for (const auto& row : rows) {
+        AppSettings settings;
+        SetEntries(settings, row.before);
+        AddRecentFile(settings, row.added);
+        EXPECT_EQ(Entries(settings), row.after) << row.name;
+    }
+}
+
+TEST(RecentMenu, ShowsNonEmptyEntriesAndNeverHidesItems)
+{
+    FakeMainWindow window;
+    AddRecentFile(window, "D:\\nc\\a.nc");
+    EXPECT_EQ(window.recentCaptions[0], "&1 D:\\nc\\a.nc");
+    EXPECT_TRUE(window.recentSeparatorShown);
+    EXPECT_EQ(window.recentCaptions[1], "");
+
+    SetEntries(window.settings, {"x", "", "z", "", ""});
+    const auto items = RecentMenuItems(window.settings);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].index, 2);
+    EXPECT_EQ(items[1].caption, "&3 z");
+}
+
+TEST(OpenRecentFile, TakesAnExistingFileAndIgnoresTheRest)
+{
+    TempDir dir;
+    const std::string kept = dir.Write("keep.nc", "X1");
+    const std::string gone = dir.Path("gone.nc");
+    FakeMainWindow window;
+    window.settings.Mask = "NC1";
+    SetEntries(window.settings, {"a", "b", kept, gone, dir.Folder()});
+
+    OpenRecentFile(window, gone);
+    OpenRecentFile(window, dir.Folder());
+    EXPECT_EQ(window.edits[1], "");
+    EXPECT_EQ(Entries(window.settings), (List{"a", "b", kept, gone, dir.Folder()}));
+
+    window.settings.ChgPath_Flg = "Y";  // not looked at for recent files
+    window.settings.DirPath = "/elsewhere";
+    window.settings.ChgPath = "/out";
+    OpenRecentFile(window, kept);
+    EXPECT_EQ(window.edits[1], kept);
+    EXPECT_EQ(window.edits[2], "/out");
+    EXPECT_EQ(window.edits[3], "keep");
+    EXPECT_EQ(window.edits[4], "NC1");
+    EXPECT_EQ(window.settings.DirPath, dir.Folder());
+    EXPECT_EQ(Entries(window.settings), (List{kept, "a", "b", gone, dir.Folder()}));
+    EXPECT_EQ(window.recentCaptions[2], "&3 b");
+}
+
+}  // namespace

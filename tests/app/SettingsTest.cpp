@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsPath.h"
+#include "engine/Cp932.h"
+
+using namespace dotshift;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Cp932(const std::string& utf8)
+{
+    return Utf8ToCp932(utf8).bytes;
+}
+
+const Lines kFreshFile = {
+    "[Main]", "Top=10", "Left=10", "DirPath=/", "ChgPath=/", "Mask=NC1",
+    "[Options]", "NoChgChar=ONGMSDHTP", "Style=1", "Reng=1", "keta=0", "ChgPath_Flg=N", "op3=N",
+    "[View]", "Left=10", "Top=10", "Width=500", "Height=500", "FontSize=10",
+    "[Setting]", "Mask_No=1", "User1_Name=ﾕｰｻﾞ1", "User1_Mask=*.*", "User2_Name=ﾕｰｻﾞ2",
+    "User2_Mask=*.*",
+    "[Recent File List]", "File1=", "File2=", "File3=", "File4=", "File5=",
+};
+
+TEST(Settings, MissingFileGivesDefaultsAndTheFirstSaveWritesEveryKeyInOrder)
+{
+    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(""));
+    const AppSettings& s = loaded.settings;
+    EXPECT_EQ(loaded.mainWindow.Left, 10);
+    EXPECT_EQ(loaded.mainWindow.Top, 10);
+    EXPECT_EQ(s.DirPath, "/");
+    EXPECT_EQ(s.NoChgChar, "ONGMSDHTP");
+    EXPECT_EQ(s.Style, 1);
+    EXPECT_EQ(s.Reng, 1);
+    EXPECT_EQ(s.ViewWidth, 500);
+    EXPECT_EQ(s.User1_Name, "ﾕｰｻﾞ1");
+    EXPECT_EQ(s.File1, "");
+
+    SettingsFile file = SettingsFile::FromBytes("");
+    SaveSettings(file, s, loaded.mainWindow);
+    EXPECT_EQ(file.Lines(), kFreshFile);
+    std::string expectedBytes;
+    for (const auto& line : kFreshFile) {
+        expectedBytes += Cp932(line) + "\r\n";
+    }
+    EXPECT_EQ(file.ToBytes(), expectedBytes);
+}
+
+TEST(Settings, OddValuesLoadAsWrittenAndForeignLinesSurvive)
+{
+    const std::string longValue(3000, 'p');
+    const std::string text =
+        "; written by hand\r\n"
+        "[main]\r\n"
+        "  left = 300 \r\n"
+        "TOP=0x20\r\n"
+        "DirPath=\r\n"
+        "DirPath=/second/is/ignored\r\n"
+        "ChgPath=" + longValue + "\r\n"
+        "Comment line without equals\r\n"
+        "[Foreign]\r\n"
+        "Style=2\r\n"
+        "[Options]\r\n"
+        "Style=3\r\n"
+        "Reng=9\r\n"
+        "keta=abc\r\n"
+        "ChgPath_Flg=y\r\n"
+        "op3=Y\r\n"
+        "[View]\r\n"
+        "FontSize=-0x1\r\n"
+        "Width=+640\r\n"
+        "Height=99999999999\r\n"
+        "[Setting]\r\n"
+        "User1_Name=ｹﾞｰｼﾞ\r\n";
+    SettingsFile file = SettingsFile::FromBytes(Cp932(text));
+    const LoadedSettings loaded = LoadSettings(file);
+    const AppSettings& s = loaded.settings;
+    EXPECT_EQ(loaded.mainWindow.Left, 300);
+    EXPECT_EQ(loaded.mainWindow.Top, 32);
+    EXPECT_EQ(s.DirPath, "");
+    EXPECT_EQ(s.ChgPath, std::string(2047, 'p'));
+    EXPECT_EQ(s.Style, 3);
+    EXPECT_EQ(s.Reng, 9);
+    EXPECT_EQ(s.keta, 0);
+    EXPECT_EQ(s.ChgPath_Flg, "y");
+    EXPECT_EQ(s.op3, "Y");
+    EXPECT_EQ(s.ViewFontSize, 10);
+    EXPECT_EQ(s.ViewWidth, 640);
+    EXPECT_EQ(s.ViewHeight, 500);
+    EXPECT_EQ(s.User1_Name, "ｹﾞｰｼﾞ");
+
+    SaveSettings(file, s, loaded.mainWindow);
+    const Lines expected = {
+        "; written by hand", "[main]", "Left=300", "Top=32", "DirPath=",
+        "DirPath=/second/is/ignored", "ChgPath=" + std::string(2047, 'p'),
+        "Comment line without equals", "Mask=NC1",
+        "[Foreign]", "Style=2",
+        "[Options]", "Style=3", "Reng=9", "keta=0", "ChgPath_Flg=y", "op3=Y", "NoChgChar=ONGMSDHTP",
+        "[View]", "FontSize=10", "Width=640", "Height=500", "Left=10", "Top=10",
+        "[Setting]", "User1_Name=ｹﾞｰｼﾞ", "Mask_No=1", "User1_Mask=*.*", "User2_Name=ﾕｰｻﾞ2",
+        "User2_Mask=*.*",
+        "[Recent File List]", "File1=", "File2=", "File3=", "File4=", "File5=",
+    };
+    EXPECT_EQ(file.Lines(), expected);
+}
+
+TEST(Settings, IntegerReadingRule)
+{
+    struct Row {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    for (const auto& row : {Row{"0", 0}, Row{"-12", -12}, Row{"+7", 7}, Row{"0x3", 3},
+                            Row{"0XfF", 255}, Row{"0xFFFFFFFF", -1}, Row{"0x", std::nullopt},
+                            Row{"0x1G", std::nullopt}, Row{"abc", std::nullopt},
+                            Row{"", std::nullopt}, Row{"1.5", std::nullopt},
+                            Row{"2147483647", 2147483647}, Row{"2147483648", std::nullopt},
+                            Row{"-2147483648", -2147483647 - 1}, Row{"- 1", std::nullopt},
+                            Row{"-0x1", std::nullopt}}) {
+        EXPECT_EQ(ParseSettingsInteger(row.text), row.value) << row.text;
+    }
+}
+
+TEST(Settings, GarbageLoadsWithDefaults)
+{
+    std::string garbage;
+    for (int i = 0; i < 200000; ++i) {
+        garbage.push_back(static_cast<char>((i * 7919) % 256));
+    }
+    garbage += std::string(1 << 20, '=');  // one huge line
+    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(garbage));
+    EXPECT_EQ(loaded.settings.Mask, "NC1");
+    EXPECT_EQ(loaded.settings.ViewFontSize, 10);
+}
+
+TEST(Settings, TextCp932CannotHoldIsWrittenAsUtf8)
+{
+    SettingsFile file = SettingsFile::FromBytes("");
+    file.Write("Main", "DirPath", "/home/ユーザー/€uro");
+    const std::string bytes = file.ToBytes();
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(SettingsFile::FromBytes(bytes).Read("Main", "DirPath"), "/home/ユーザー/€uro");
+
+    SettingsFile plain = SettingsFile::FromBytes("");
+    plain.Write("Main", "DirPath", "/home/ユーザー");
+    EXPECT_EQ(plain.ToBytes(), "[Main]\r\nDirPath=/home/\x83\x86\x81\x5B\x83\x55\x81\x5B\r\n");
+}
+
+TEST(SettingsPath, BesideTheExecutableOrInTheConfigFolder)
+{
+    EXPECT_EQ(SettingsFileName("Dotshift.exe"), "Dotshift.INI");
+    EXPECT_EQ(SettingsFileName("dotshift"), "dotshift.INI");
+    EXPECT_EQ(SettingsFileName("a.b.c"), "a.b.INI");
+    EXPECT_EQ(SettingsPathFor("/opt/ds/dotshift", true, false, "/home/u/.config"),
+              "/opt/ds/dotshift.INI");
+    EXPECT_EQ(SettingsPathFor("/opt/ds/dotshift", false, true, "/home/u/.config"),
+              "/opt/ds/dotshift.INI");
+    EXPECT_EQ(SettingsPathFor("/usr/bin/dotshift", false, false, "/home/u/.config"),
+              "/home/u/.config/dotshift/dotshift.INI");
+}
+
+}  // namespace
