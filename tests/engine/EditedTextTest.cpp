@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Cp932.h"
+#include "engine/EditedText.h"
+
+using namespace dotshift;
+
+namespace {
+
+TEST(EncodeEditedText, UnchangedLinesKeepTheirBytes)
+{
+    // 0xFF is no CP932 code; ED 40 is a duplicate code whose preferred form is FA 5C.
+    const std::string odd = "X1\xFF \xED\x40";
+    const Document original = Document::FromBytes(odd + "\r\nY2\r\n" + odd + "\r\n");
+    const std::string shown = Cp932ToUtf8(original.ToBytes());
+
+    EXPECT_EQ(EncodeEditedText(original, shown).bytes, original.ToBytes());
+
+    // A changed middle line, a removed line and an added line leave the others as they were.
+    const std::string line = Cp932ToUtf8(odd);
+    EXPECT_EQ(EncodeEditedText(original, line + "\r\nY3 あ\r\n" + line + "\r\n").bytes,
+              odd + "\r\nY3 \x82\xA0\r\n" + odd + "\r\n");
+    EXPECT_EQ(EncodeEditedText(original, line + "\r\n" + line + "\r\n").bytes,
+              odd + "\r\n" + odd + "\r\n");
+    EXPECT_EQ(EncodeEditedText(original, "new\r\n" + line + "\r\nY2\r\n" + line).bytes,
+              "new\r\n" + odd + "\r\nY2\r\n" + odd);
+}
+
+TEST(EncodeEditedText, FinalBreakFollowsThePane)
+{
+    const Document original = Document::FromBytes("A\r\nB");
+    EXPECT_EQ(EncodeEditedText(original, "A\r\nB").bytes, "A\r\nB");
+    EXPECT_EQ(EncodeEditedText(original, "A\r\nB\r\n").bytes, "A\r\nB\r\n");
+    EXPECT_EQ(EncodeEditedText(original, "A\nB\n").bytes, "A\r\nB\r\n");
+    EXPECT_EQ(EncodeEditedText(original, "").bytes, "");
+}
+
+TEST(EncodeEditedText, CharacterCp932CannotHoldNamesItsLine)
+{
+    const Document original = Document::FromBytes("A\r\nB\r\n");
+    const EditedTextBytes result = EncodeEditedText(original, "A\r\nB €\r\n");
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(result.problem->line, 2u);
+    EXPECT_EQ(result.problem->character, "€");
+    EXPECT_EQ(UnsavableCharacterMessage(*result.problem),
+              "2行目の文字「€」は Shift-JIS (CP932) で保存できません。");
+    EXPECT_TRUE(result.bytes.empty());
+}
+
+}  // namespace
