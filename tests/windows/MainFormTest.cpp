@@ -1,0 +1,281 @@
+// The desktop program driven through its widgets, offscreen.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/MainUnit.h"
+#include "platform/SingleInstance.h"
+#include "support/ModalAnswerer.h"
+#include "support/TempDir.h"
+#include "windows/ViewUnit.h"
+
+using namespace dotshift;
+using dotshift::testing::ModalAnswerer;
+using dotshift::testing::TempDir;
+
+namespace {
+
+// A main window with its viewer, as the program builds them.
+struct Program {
+    explicit Program(const QString& settingsPath, const QStringList& arguments = {"dotshift"})
+        : main(std::make_unique<TMainForm>(settingsPath, arguments)),
+          view(std::make_unique<TViewForm>(main->Settings(), [this] { main->ClearLog(); },
+                                           main.get()))
+    {
+        main->SetViewForm(view.get());
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    }
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        return main->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void Type(int field, const QString& text)
+    {
+        auto* edit = Find<QLineEdit>(qPrintable(QStringLiteral("LabeledEdit%1").arg(field)));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
+    }
+
+    std::unique_ptr<TMainForm> main;
+    std::unique_ptr<TViewForm> view;
+};
+
+// Saves the result shown in the viewer, then goes back.
+bool SaveAndGoBack(QWidget* widget)
+{
+    auto* view = qobject_cast<TViewForm*>(widget);
+    if (view == nullptr) {
+        return false;
+    }
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("Button4")), Qt::LeftButton);
+    return true;
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<TempDir>();
+        settings_ = QString::fromStdString(dir_->Path("dotshift.INI"));
+    }
+    void cleanup() { dir_.reset(); }
+
+    void wholeRunSavesTheConvertedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("into point")
+            << QByteArray("O100\r\nN10 G01 X1000 Y-2500 F300\r\n(\x83\x4C\x31\x30)X5")
+            << "RadioButton1" << 2
+            << QByteArray("O100\r\nN10 G01 X1.000Y-2.500F0.300\r\n(\x83\x4C\x31\x30)X0.005");
+        QTest::newRow("into increments")
+            << QByteArray("G01 X1.5 Y-.25 (X2.0)\nZ\xFF.5\n") << "RadioButton2" << 3
+            << QByteArray("G01 X15000Y-2500(X2.0)\r\nZ\xFF.5\r\n");
+    }
+
+    void wholeRunSavesTheConvertedBytes()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, direction);
+        QFETCH(int, format);
+        QFETCH(QByteArray, expected);
+        const std::string sourcePath = dir_->Write("part.nc", source.toStdString());
+
+        Program program(settings_);
+        program.Type(1, QString::fromStdString(sourcePath));
+        program.Type(2, QString::fromStdString(dir_->Folder()));
+        program.Type(3, QStringLiteral("out"));
+        program.Type(4, QStringLiteral("nc"));
+        QTest::mouseClick(program.Find<QRadioButton>(qPrintable(direction)), Qt::LeftButton);
+        program.Find<QRadioButton>(qPrintable(QStringLiteral("RadioGroup1Item%1").arg(format)))
+            ->click();
+
+        ModalAnswerer answerer(SaveAndGoBack);
+        program.Click("Button3");
+
+        QCOMPARE(QByteArray::fromStdString(dir_->Read("out.nc")), expected);
+        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
+        QVERIFY(!program.Find<QPushButton>("Button4")->isEnabled());
+        // "戻る" empties the log.
+        QCOMPARE(program.Find<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+        QCOMPARE(program.Find<QsciScintilla>("RichEdit1")->length(), 0);
+    }
+
+    void refusedOverwriteKeepsTheFile()
+    {
+        const std::string sourcePath = dir_->Write("part.nc", "X1\r\n");
+        dir_->Write("out.nc", "precious");
+        Program program(settings_);
+        program.Type(1, QString::fromStdString(sourcePath));
+        program.Type(2, QString::fromStdString(dir_->Folder()));
+        program.Type(3, QStringLiteral("out"));
+        program.Type(4, QStringLiteral("nc"));
+
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("いいえ(&N)")));
+        program.Click("Button3");
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("警告"));
+        QVERIFY(answerer.boxes[0].text.startsWith(QStringLiteral("すでに")));
+        QCOMPARE(answerer.boxes[0].position, program.main->pos() + QPoint(50, 50));
+        QCOMPARE(dir_->Read("out.nc"), std::string("precious"));
+        QVERIFY(!program.view->isVisible());
+        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
+    }
+
+    void abortStopsALongRun()
+    {
+        std::string source;
+        for (int i = 0; i < 300000; ++i) {
+            source += "G01 X" + std::to_string(i) + " Y-" + std::to_string(i) + "\r\n";
+        }
+        const std::string sourcePath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.Type(1, QString::fromStdString(sourcePath));
+        program.Type(2, QString::fromStdString(dir_->Folder()));
+        program.Type(3, QStringLiteral("long-out"));
+        program.Type(4, QStringLiteral("nc"));
+
+        // Pressed at the run's first turn of the event loop, in the middle of the program.
+        QTimer::singleShot(0, program.Find<QPushButton>("Button4"), &QPushButton::click);
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        program.Click("Button3");
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("変換を中止します。"));
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("中止"));
+        QVERIFY(program.Find<QPlainTextEdit>("Memo1")->toPlainText().endsWith(
+            QStringLiteral(" -- 中止 --")));
+        QVERIFY(!program.view->isVisible());
+        const auto& lines = program.main->SourceDocument().Lines();
+        QCOMPARE(lines.front(), std::string("G01 X0.0Y0.0"));  // the default format type 1
+        QCOMPARE(lines.back(), std::string("G01 X299999 Y-299999"));
+        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
+        QVERIFY(program.Find<QPushButton>("Button5")->isEnabled());
+        QVERIFY(!program.Find<QPushButton>("Button4")->isEnabled());
+        QVERIFY(!QFile::exists(QString::fromStdString(dir_->Path("long-out.nc"))));
+    }
+
+    void dropTakesOneFileAndRefusesSeveral()
+    {
+        const std::string first = dir_->Write("drop.nc", "X1");
+        const std::string second = dir_->Write("other.nc", "X1");
+        Program program(settings_);
+
+        auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &event);
+        };
+        drop({QUrl::fromLocalFile(QString::fromStdString(first))});
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QString::fromStdString(first));
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit3")->text(), QStringLiteral("drop"));
+        QCOMPARE(program.main->Settings().File1, first);
+        QCOMPARE(program.main->findChild<QAction*>(QStringLiteral("MenuFile0"))->text(),
+                 QStringLiteral("&1 ") + QString::fromStdString(first));
+
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        drop({QUrl::fromLocalFile(QString::fromStdString(first)),
+              QUrl::fromLocalFile(QString::fromStdString(second))});
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("複数は不可です。"));
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("確認"));
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QString::fromStdString(first));
+        QCOMPARE(program.main->Settings().File2, std::string());
+    }
+
+    void optionsAndPlacesPersistThroughARestart()
+    {
+        dir_->Write("dotshift.INI",
+                    "[Options]\r\nChgPath_Flg=y\r\nStyle=2\r\nReng=4\r\nketa=9\r\n[Other]\r\nmine=1\r\n");
+        {
+            Program program(settings_);
+            auto* op1 = program.main->findChild<QAction*>(QStringLiteral("op1"));
+            auto* op3 = program.main->findChild<QAction*>(QStringLiteral("op3"));
+            QVERIFY(!op1->isChecked());  // only "Y" is on
+            QVERIFY(program.Find<QRadioButton>("RadioButton2")->isChecked());
+            QVERIFY(program.Find<QRadioButton>("RadioGroup1Item3")->isChecked());
+            for (int k = 0; k < 6; ++k) {
+                QVERIFY(!program.main->findChild<QAction*>(QStringLiteral("k%1").arg(k))->isChecked());
+            }
+            op1->trigger();
+            op3->trigger();
+            op3->trigger();
+            op3->trigger();
+            program.main->findChild<QAction*>(QStringLiteral("k3"))->trigger();
+            program.main->move(123, 45);
+            program.main->close();
+        }
+        const std::string saved = dir_->Read("dotshift.INI");
+        QVERIFY(saved.find("[Other]\r\nmine=1\r\n") != std::string::npos);
+        QVERIFY(saved.find("ChgPath_Flg=Y\r\n") != std::string::npos);
+        QVERIFY(saved.find("keta=3\r\n") != std::string::npos);
+
+        Program again(settings_);
+        QVERIFY(again.main->findChild<QAction*>(QStringLiteral("op1"))->isChecked());
+        QVERIFY(again.main->findChild<QAction*>(QStringLiteral("op3"))->isChecked());
+        QVERIFY(again.main->findChild<QAction*>(QStringLiteral("k3"))->isChecked());
+        QCOMPARE(again.main->Settings().op3, std::string("Y"));
+        QCOMPARE(again.main->Settings().Reng, 4);
+    }
+
+    void commandLineTakesTheFirstArgumentWithASeparator()
+    {
+        Program program(settings_, {"dotshift", "-x", "/nc/part.nc", "/nc/second.nc"});
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QStringLiteral("/nc/part.nc"));
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit3")->text(), QStringLiteral("part"));
+        QCOMPARE(program.Find<QLineEdit>("LabeledEdit4")->text(), QStringLiteral("NC1"));
+        QCOMPARE(program.main->Settings().File1, std::string());
+        QCOMPARE(program.main->windowTitle(), QStringLiteral("ドットシフト Ver1.17"));
+    }
+
+    void secondInstanceEndsAtOnce()
+    {
+        platform::SingleInstance first(QStringLiteral("dotshift"));
+        QVERIFY(first.IsFirst());
+        QProcess second;
+        second.start(QStringLiteral(DOTSHIFT_APP), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+    }
+
+private:
+    std::unique_ptr<TempDir> dir_;
+    QString settings_;
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
