@@ -1,7 +1,5 @@
 #include "app/MainUnit.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -29,7 +27,7 @@
 #include "engine/ConversionRun.h"
 #include "platform/FileWriter.h"
 #include "windows/JapaneseFonts.h"
-#include "windows/TextPane.h"
+#include "windows/DocumentView.h"
 
 namespace dotshift {
 
@@ -138,7 +136,9 @@ void TMainForm::BuildControls()
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(0, 236, 502, 14);
 
-    richEdit1_ = TextPane::Create(central, QStringLiteral("RichEdit1"), 9, true, false);
+    richEdit1_ = new DocumentView(central);
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->SetDocument(&document_);
     richEdit1_->setGeometry(0, 252, 273, 194);
     memo1_ = new QPlainTextEdit(central);
     memo1_->setObjectName(QStringLiteral("Memo1"));

@@ -22,10 +22,10 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
-class QsciScintilla;
 
 namespace dotshift {
 
+class DocumentView;
 class TViewForm;
 
 // The main window: source and output fields, direction and format type, the run with its text
@@ -117,8 +117,7 @@ private:
     int progressMax_ = 100;
     int progressPos_ = 0;
     bool paneReset_ = false;
-    long pendingFirst_ = -1;
-    long pendingLast_ = -1;
+    long lastConverted_ = -1;
     QElapsedTimer yieldClock_;
 
     std::array<QLineEdit*, 5> edits_{};          // [1]..[4]
@@ -127,7 +126,7 @@ private:
     QGroupBox* radioGroup1_ = nullptr;
     QButtonGroup* formatGroup_ = nullptr;
     QLabel* label1_ = nullptr;
-    QsciScintilla* richEdit1_ = nullptr;
+    DocumentView* richEdit1_ = nullptr;
     QPlainTextEdit* memo1_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* statusPanel2_ = nullptr;

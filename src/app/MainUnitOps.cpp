@@ -1,6 +1,4 @@
 // The main window as the run and the other commands see it (MainWindowOps).
-#include <Qsci/qsciscintilla.h>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -14,8 +12,7 @@
 #include <QRadioButton>
 
 #include "app/MainUnit.h"
-#include "engine/Cp932.h"
-#include "windows/TextPane.h"
+#include "windows/DocumentView.h"
 #include "windows/ViewUnit.h"
 
 namespace dotshift {
@@ -157,23 +154,18 @@ void TMainForm::SetProgressPosition(int value)
 void TMainForm::DocumentReplaced()
 {
     paneReset_ = true;
-    pendingFirst_ = pendingLast_ = -1;
+    lastConverted_ = -1;
 }
 
 void TMainForm::LineConverted(std::size_t index)
 {
-    const auto line = static_cast<long>(index);
-    if (pendingFirst_ < 0) {
-        pendingFirst_ = line;
-    }
-    pendingLast_ = line;
+    lastConverted_ = static_cast<long>(index);
 }
 
 void TMainForm::ShowDocumentStart()
 {
     FlushToWidgets();
-    richEdit1_->setCursorPosition(0, 0);
-    richEdit1_->ensureCursorVisible();
+    richEdit1_->ShowLineAtTop(0);
 }
 
 void TMainForm::ClearLog()
@@ -204,22 +196,13 @@ void TMainForm::FlushToWidgets()
     progressBar_->setValue(std::clamp(progressPos_, progressMin_, std::max(progressMin_, progressMax_)));
     if (paneReset_) {
         paneReset_ = false;
-        TextPane::SetText(richEdit1_, Cp932ToUtf8(document_.ToBytes()));
+        richEdit1_->Reset();
     }
-    if (pendingFirst_ >= 0 && pendingLast_ < static_cast<long>(document_.LineCount())) {
-        // The lines converted since the last turn, as one block.
-        std::string block;
-        for (long i = pendingFirst_; i <= pendingLast_; ++i) {
-            block += document_.Lines()[static_cast<std::size_t>(i)];
-            if (i < pendingLast_) {
-                block += "\r\n";
-            }
-        }
-        TextPane::ReplaceLines(richEdit1_, static_cast<int>(pendingFirst_),
-                               static_cast<int>(pendingLast_), Cp932ToUtf8(block));
-        TextPane::ShowLineAtTop(richEdit1_, static_cast<int>(pendingLast_));
+    if (lastConverted_ >= 0) {
+        // The line written last stands at the top of the pane.
+        richEdit1_->ShowLineAtTop(lastConverted_);
+        lastConverted_ = -1;
     }
-    pendingFirst_ = pendingLast_ = -1;
 }
 
 void TMainForm::ProcessEvents()

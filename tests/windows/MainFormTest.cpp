@@ -124,7 +124,7 @@ private slots:
         QVERIFY(!program.Find<QPushButton>("Button4")->isEnabled());
         // "戻る" empties the log.
         QCOMPARE(program.Find<QPlainTextEdit>("Memo1")->toPlainText(), QString());
-        QCOMPARE(program.Find<QsciScintilla>("RichEdit1")->length(), 0);
+        QCOMPARE(program.main->SourceDocument().LineCount(), std::size_t{0});
     }
 
     void refusedOverwriteKeepsTheFile()
