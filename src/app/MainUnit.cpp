@@ -127,7 +127,7 @@ void TMainForm::BuildControls()
     for (int i = 0; i < kFormatCaptions.size(); ++i) {
         auto* item = new QRadioButton(kFormatCaptions[i], radioGroup1_);
         item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        item->setGeometry(8, 16 + i * 17, 128, 16);
+        item->setGeometry(8, 18 + i * 16, 128, 16);
         item->setAutoExclusive(false);
         formatGroup_->addButton(item, i);
     }
