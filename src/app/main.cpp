@@ -1,10 +1,12 @@
 #include <QApplication>
-#include <QDialog>
 
 #include "app/MainUnit.h"
 #include "platform/ExecutablePath.h"
 #include "platform/SettingsLocation.h"
 #include "platform/SingleInstance.h"
+#include "windows/SetUnit.h"
+#include "windows/UserForm.h"
+#include "windows/ViewPrint.h"
 #include "windows/ViewUnit.h"
 
 int main(int argc, char** argv)
@@ -19,8 +21,10 @@ int main(int argc, char** argv)
     dotshift::TMainForm mainForm(dotshift::platform::SettingsFilePath(), QApplication::arguments());
     dotshift::TViewForm viewForm(mainForm.Settings(), [&mainForm] { mainForm.ClearLog(); },
                                  &mainForm);
+    dotshift::TPrintForm printForm(&viewForm);
+    dotshift::TUser userForm(&mainForm);
+    dotshift::TSetdForm setdForm(&mainForm);
     mainForm.SetViewForm(&viewForm);
-    // The print, file types and no-convert letters windows are created with their features.
     mainForm.show();
     return QApplication::exec();
 }
