@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dotshift {
+
+// At most this many bytes of a file are read for its preview.
+inline constexpr std::size_t kPreviewBytes = 1023;
+
+// A file counts as text when none of its first 100 bytes is zero.
+bool IsTextFile(const char* buffer, long length);
+
+// The preview of a text file's first bytes: CP932 decoded, ending at the first zero byte.
+std::string PreviewText(std::string_view bytes);
+
+}  // namespace dotshift
