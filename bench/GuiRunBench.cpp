@@ -51,7 +51,7 @@ int main(int argc, char** argv)
 
     TMainForm main(dir.filePath(QStringLiteral("dotshift.INI")), {QStringLiteral("dotshift")});
     TViewForm view(main.Settings(), [&main] { main.ClearLog(); }, &main);
-    main.SetViewForm(&view);
+    main.SetWindows(&view, nullptr, nullptr);
     main.show();
     auto edit = [&](int field, const QString& text) {
         main.findChild<QLineEdit*>(QStringLiteral("LabeledEdit%1").arg(field))->setText(text);

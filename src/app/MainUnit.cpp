@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +20,13 @@
 #include <QUrl>
 
 #include "app/OptionsMenu.h"
+#include "dialogs/CharNotInSet.h"
+#include "dialogs/FolderBrowser.h"
+#include "dialogs/KeyFilter.h"
+#include "dialogs/OpenFileCommand.h"
+#include "dialogs/OpenFilter.h"
+#include "windows/SetUnit.h"
+#include "windows/UserForm.h"
 #include "app/RecentFileList.h"
 #include "app/SelectSourceFile.h"
 #include "app/SettingsFile.h"
@@ -169,21 +175,17 @@ void TMainForm::BuildControls()
         setTabOrder(order[i], order[i + 1]);
     }
 
-    connect(buttons_[1], &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("ﾌｧｲﾙ選択"), Q(settings_.DirPath),
-            QStringLiteral("NCﾃﾞｰﾀ (*.nc *.NC);;全てのﾌｧｲﾙ (*)"));
-        if (!path.isEmpty()) {
-            SelectSourceFile(*this, path.toStdString(), FolderOption::Tested);
-        }
-    });
+    KeyFilter::RefuseCharacters(edits_[2], FolderFieldRule().refused, FolderFieldRule().message);
+    KeyFilter::RefuseCharacters(edits_[3], NameFieldRule().refused, NameFieldRule().message);
+    KeyFilter::RefuseCharacters(edits_[4], ExtensionFieldRule().refused,
+                                ExtensionFieldRule().message);
+
+    connect(buttons_[1], &QPushButton::clicked, this,
+            [this] { OpenSourceFile(*this, this, openFilter_); });
     connect(buttons_[2], &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ ") + Q(settings_.ChgPath), Q(settings_.ChgPath));
-        if (!folder.isEmpty()) {
-            settings_.ChgPath = folder.toStdString();
-            SetEditText(2, settings_.ChgPath);
-        }
+        BrowseOutputFolder(*this, [this](const std::string& prompt, const std::string& start) {
+            return ChooseFolderWithDialog(this, prompt, start);
+        });
     });
     connect(buttons_[3], &QPushButton::clicked, this, [this] { Button3Clicked(); });
     connect(buttons_[4], &QPushButton::clicked, this, [this] { Button4Click(*this); });
@@ -225,7 +227,12 @@ void TMainForm::BuildMenus()
     op1_->setCheckable(true);
     connect(op1_, &QAction::triggered, this,
             [this](bool checked) { settings_.ChgPath_Flg = YesNo(checked); });
-    placeholder(addAction(opMenu, "op2", QStringLiteral("変換しないｱﾄﾞﾚｽを編集")));
+    connect(addAction(opMenu, "op2", QStringLiteral("変換しないｱﾄﾞﾚｽを編集")), &QAction::triggered,
+            this, [this] {
+                if (setdForm_ != nullptr) {
+                    setdForm_->ShowModal();
+                }
+            });
     op3_ = addAction(opMenu, "op3", QStringLiteral("小数点有り変換で末尾の０は付けない"));
     op3_->setCheckable(true);
     connect(op3_, &QAction::triggered, this,
@@ -249,7 +256,13 @@ void TMainForm::BuildMenus()
 
     QMenu* setting = bar->addMenu(QStringLiteral("設定"));
     setting->setObjectName(QStringLiteral("setting"));
-    placeholder(addAction(setting, "User_op", QStringLiteral("ﾕｰｻﾞ定義(拡張子)")));
+    connect(addAction(setting, "User_op", QStringLiteral("ﾕｰｻﾞ定義(拡張子)")), &QAction::triggered,
+            this, [this] {
+                if (userForm_ != nullptr) {
+                    userForm_->ShowModal();
+                }
+                openFilter_ = BuildOpenFilter(settings_);
+            });
 
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
     help->setObjectName(QStringLiteral("Menu_help"));
@@ -271,6 +284,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     if (const auto item = KetaItemFor(settings_.keta)) {
         ketaItems_[static_cast<std::size_t>(*item)]->setChecked(true);
     }
+    openFilter_ = BuildOpenFilter(settings_);
 
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i].contains(QLatin1Char(NativePaths().folder))) {

@@ -26,6 +26,8 @@ class QGroupBox;
 namespace dotshift {
 
 class DocumentView;
+class TSetdForm;
+class TUser;
 class TViewForm;
 
 // The main window: source and output fields, direction and format type, the run with its text
@@ -40,8 +42,16 @@ public:
     TMainForm(QString settingsPath, const QStringList& arguments, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The result viewer, created after this window.
-    void SetViewForm(TViewForm* view) { viewForm_ = view; }
+    // The other windows, created after this one.
+    void SetWindows(TViewForm* view, TUser* user, TSetdForm* setd)
+    {
+        viewForm_ = view;
+        userForm_ = user;
+        setdForm_ = setd;
+    }
+
+    // The open dialog's file types, rebuilt after the user-defined types window closes.
+    const std::string& OpenFilter() const { return openFilter_; }
 
     bool RunActive() const { return runActive_; }
 
@@ -106,6 +116,9 @@ private:
     char abortFlag_ = 'n';
     Document document_;
     TViewForm* viewForm_ = nullptr;
+    TUser* userForm_ = nullptr;
+    TSetdForm* setdForm_ = nullptr;
+    std::string openFilter_;
     platform::ScreenSaver screenSaver_;
     bool shownOnce_ = false;
     bool closing_ = false;

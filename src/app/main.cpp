@@ -22,9 +22,9 @@ int main(int argc, char** argv)
     dotshift::TViewForm viewForm(mainForm.Settings(), [&mainForm] { mainForm.ClearLog(); },
                                  &mainForm);
     dotshift::TPrintForm printForm(&viewForm);
-    dotshift::TUser userForm(&mainForm);
-    dotshift::TSetdForm setdForm(&mainForm);
-    mainForm.SetViewForm(&viewForm);
+    dotshift::TUser userForm(mainForm.Settings(), &mainForm);
+    dotshift::TSetdForm setdForm(mainForm.Settings(), &mainForm);
+    mainForm.SetWindows(&viewForm, &userForm, &setdForm);
     mainForm.show();
     return QApplication::exec();
 }

@@ -17,6 +17,8 @@
 #include "platform/SingleInstance.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
+#include "windows/SetUnit.h"
+#include "windows/UserForm.h"
 #include "windows/ViewUnit.h"
 
 using namespace dotshift;
@@ -30,9 +32,11 @@ struct Program {
     explicit Program(const QString& settingsPath, const QStringList& arguments = {"dotshift"})
         : main(std::make_unique<TMainForm>(settingsPath, arguments)),
           view(std::make_unique<TViewForm>(main->Settings(), [this] { main->ClearLog(); },
-                                           main.get()))
+                                           main.get())),
+          user(std::make_unique<TUser>(main->Settings(), main.get())),
+          setd(std::make_unique<TSetdForm>(main->Settings(), main.get()))
     {
-        main->SetViewForm(view.get());
+        main->SetWindows(view.get(), user.get(), setd.get());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     }
@@ -57,6 +61,8 @@ struct Program {
 
     std::unique_ptr<TMainForm> main;
     std::unique_ptr<TViewForm> view;
+    std::unique_ptr<TUser> user;
+    std::unique_ptr<TSetdForm> setd;
 };
 
 // Saves the result shown in the viewer, then goes back.
