@@ -12,6 +12,7 @@
 #include "dialogs/COpenTextDialog.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
+#include "support/TestProgram.h"
 #include "windows/SetUnit.h"
 #include "windows/UserForm.h"
 #include "windows/ViewUnit.h"
@@ -19,40 +20,10 @@
 using namespace dotshift;
 using dotshift::testing::ModalAnswerer;
 using dotshift::testing::TempDir;
+using Program = dotshift::testing::TestProgram;
 
 namespace {
 
-struct Program {
-    explicit Program(const QString& settingsPath)
-        : main(std::make_unique<TMainForm>(settingsPath, QStringList{"dotshift"})),
-          view(std::make_unique<TViewForm>(main->Settings(), [this] { main->ClearLog(); },
-                                           main.get())),
-          user(std::make_unique<TUser>(main->Settings(), main.get())),
-          setd(std::make_unique<TSetdForm>(main->Settings(), main.get()))
-    {
-        main->SetWindows(view.get(), user.get(), setd.get());
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-    }
-
-    QLineEdit* Edit(int field) const
-    {
-        return main->findChild<QLineEdit*>(QStringLiteral("LabeledEdit%1").arg(field));
-    }
-    QPushButton* Button(const char* name) const
-    {
-        return main->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    QAction* Action(const char* name) const
-    {
-        return main->findChild<QAction*>(QString::fromLatin1(name));
-    }
-
-    std::unique_ptr<TMainForm> main;
-    std::unique_ptr<TViewForm> view;
-    std::unique_ptr<TUser> user;
-    std::unique_ptr<TSetdForm> setd;
-};
 
 QString Q(const std::string& text)
 {

@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
+#include "support/TestProgram.h"
 #include "windows/SetUnit.h"
 #include "windows/UserForm.h"
 #include "windows/ViewUnit.h"
@@ -24,46 +25,11 @@
 using namespace dotshift;
 using dotshift::testing::ModalAnswerer;
 using dotshift::testing::TempDir;
+using Program = dotshift::testing::TestProgram;
 
 namespace {
 
 // A main window with its viewer, as the program builds them.
-struct Program {
-    explicit Program(const QString& settingsPath, const QStringList& arguments = {"dotshift"})
-        : main(std::make_unique<TMainForm>(settingsPath, arguments)),
-          view(std::make_unique<TViewForm>(main->Settings(), [this] { main->ClearLog(); },
-                                           main.get())),
-          user(std::make_unique<TUser>(main->Settings(), main.get())),
-          setd(std::make_unique<TSetdForm>(main->Settings(), main.get()))
-    {
-        main->SetWindows(view.get(), user.get(), setd.get());
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-    }
-
-    template <class T>
-    T* Find(const char* name) const
-    {
-        return main->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    void Type(int field, const QString& text)
-    {
-        auto* edit = Find<QLineEdit>(qPrintable(QStringLiteral("LabeledEdit%1").arg(field)));
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
-
-    void Click(const char* button)
-    {
-        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-    }
-
-    std::unique_ptr<TMainForm> main;
-    std::unique_ptr<TViewForm> view;
-    std::unique_ptr<TUser> user;
-    std::unique_ptr<TSetdForm> setd;
-};
 
 // Saves the result shown in the viewer, then goes back.
 bool SaveAndGoBack(QWidget* widget)
@@ -118,18 +84,18 @@ private slots:
         program.Type(2, QString::fromStdString(dir_->Folder()));
         program.Type(3, QStringLiteral("out"));
         program.Type(4, QStringLiteral("nc"));
-        QTest::mouseClick(program.Find<QRadioButton>(qPrintable(direction)), Qt::LeftButton);
-        program.Find<QRadioButton>(qPrintable(QStringLiteral("RadioGroup1Item%1").arg(format)))
+        QTest::mouseClick(program.Find<QRadioButton>(direction), Qt::LeftButton);
+        program.Find<QRadioButton>(QStringLiteral("RadioGroup1Item%1").arg(format))
             ->click();
 
         ModalAnswerer answerer(SaveAndGoBack);
         program.Click("Button3");
 
         QCOMPARE(QByteArray::fromStdString(dir_->Read("out.nc")), expected);
-        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
-        QVERIFY(!program.Find<QPushButton>("Button4")->isEnabled());
+        QVERIFY(program.Button("Button3")->isEnabled());
+        QVERIFY(!program.Button("Button4")->isEnabled());
         // "戻る" empties the log.
-        QCOMPARE(program.Find<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+        QCOMPARE(program.Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toPlainText(), QString());
         QCOMPARE(program.main->SourceDocument().LineCount(), std::size_t{0});
     }
 
@@ -152,7 +118,7 @@ private slots:
         QCOMPARE(answerer.boxes[0].position, program.main->pos() + QPoint(50, 50));
         QCOMPARE(dir_->Read("out.nc"), std::string("precious"));
         QVERIFY(!program.view->isVisible());
-        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
+        QVERIFY(program.Button("Button3")->isEnabled());
     }
 
     void abortStopsALongRun()
@@ -169,22 +135,22 @@ private slots:
         program.Type(4, QStringLiteral("nc"));
 
         // Pressed at the run's first turn of the event loop, in the middle of the program.
-        QTimer::singleShot(0, program.Find<QPushButton>("Button4"), &QPushButton::click);
+        QTimer::singleShot(0, program.Button("Button4"), &QPushButton::click);
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
         program.Click("Button3");
 
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
         QCOMPARE(answerer.boxes[0].text, QStringLiteral("変換を中止します。"));
         QCOMPARE(answerer.boxes[0].caption, QStringLiteral("中止"));
-        QVERIFY(program.Find<QPlainTextEdit>("Memo1")->toPlainText().endsWith(
+        QVERIFY(program.Find<QPlainTextEdit>(QStringLiteral("Memo1"))->toPlainText().endsWith(
             QStringLiteral(" -- 中止 --")));
         QVERIFY(!program.view->isVisible());
         const auto& lines = program.main->SourceDocument().Lines();
         QCOMPARE(lines.front(), std::string("G01 X0.0Y0.0"));  // the default format type 1
         QCOMPARE(lines.back(), std::string("G01 X299999 Y-299999"));
-        QVERIFY(program.Find<QPushButton>("Button3")->isEnabled());
-        QVERIFY(program.Find<QPushButton>("Button5")->isEnabled());
-        QVERIFY(!program.Find<QPushButton>("Button4")->isEnabled());
+        QVERIFY(program.Button("Button3")->isEnabled());
+        QVERIFY(program.Button("Button5")->isEnabled());
+        QVERIFY(!program.Button("Button4")->isEnabled());
         QVERIFY(!QFile::exists(QString::fromStdString(dir_->Path("long-out.nc"))));
     }
 
@@ -206,8 +172,8 @@ private slots:
             QApplication::sendEvent(program.main.get(), &event);
         };
         drop({QUrl::fromLocalFile(QString::fromStdString(first))});
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QString::fromStdString(first));
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit3")->text(), QStringLiteral("drop"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit1"))->text(), QString::fromStdString(first));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit3"))->text(), QStringLiteral("drop"));
         QCOMPARE(program.main->Settings().File1, first);
         QCOMPARE(program.main->findChild<QAction*>(QStringLiteral("MenuFile0"))->text(),
                  QStringLiteral("&1 ") + QString::fromStdString(first));
@@ -218,7 +184,7 @@ private slots:
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
         QCOMPARE(answerer.boxes[0].text, QStringLiteral("複数は不可です。"));
         QCOMPARE(answerer.boxes[0].caption, QStringLiteral("確認"));
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QString::fromStdString(first));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit1"))->text(), QString::fromStdString(first));
         QCOMPARE(program.main->Settings().File2, std::string());
     }
 
@@ -231,8 +197,8 @@ private slots:
             auto* op1 = program.main->findChild<QAction*>(QStringLiteral("op1"));
             auto* op3 = program.main->findChild<QAction*>(QStringLiteral("op3"));
             QVERIFY(!op1->isChecked());  // only "Y" is on
-            QVERIFY(program.Find<QRadioButton>("RadioButton2")->isChecked());
-            QVERIFY(program.Find<QRadioButton>("RadioGroup1Item3")->isChecked());
+            QVERIFY(program.Find<QRadioButton>(QStringLiteral("RadioButton2"))->isChecked());
+            QVERIFY(program.Find<QRadioButton>(QStringLiteral("RadioGroup1Item3"))->isChecked());
             for (int k = 0; k < 6; ++k) {
                 QVERIFY(!program.main->findChild<QAction*>(QStringLiteral("k%1").arg(k))->isChecked());
             }
@@ -260,9 +226,9 @@ private slots:
     void commandLineTakesTheFirstArgumentWithASeparator()
     {
         Program program(settings_, {"dotshift", "-x", "/nc/part.nc", "/nc/second.nc"});
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit1")->text(), QStringLiteral("/nc/part.nc"));
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit3")->text(), QStringLiteral("part"));
-        QCOMPARE(program.Find<QLineEdit>("LabeledEdit4")->text(), QStringLiteral("NC1"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit1"))->text(), QStringLiteral("/nc/part.nc"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit3"))->text(), QStringLiteral("part"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("LabeledEdit4"))->text(), QStringLiteral("NC1"));
         QCOMPARE(program.main->Settings().File1, std::string());
         QCOMPARE(program.main->windowTitle(), QStringLiteral("ドットシフト Ver1.17"));
     }
