@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
-#include <QFontMetrics>
 
 namespace dotshift::TextPane {
 
@@ -19,31 +18,7 @@ QAccessibleInterface* PlainPaneAccessible(const QString& className, QObject* obj
     return nullptr;
 }
 
-// Read-only panes refuse programmatic edits too; lift it around them.
-class WritableForEdit {
-public:
-    explicit WritableForEdit(QsciScintilla* pane) : pane_(pane), readOnly_(pane->isReadOnly())
-    {
-        if (readOnly_) {
-            pane_->setReadOnly(false);
-        }
-    }
-    ~WritableForEdit()
-    {
-        if (readOnly_) {
-            pane_->setReadOnly(true);
-        }
-    }
-    WritableForEdit(const WritableForEdit&) = delete;
-    WritableForEdit& operator=(const WritableForEdit&) = delete;
-
-private:
-    QsciScintilla* pane_;
-    bool readOnly_;
-};
-
-}  // namespace
-
+// The pane's own accessibility interface walks the whole text on every edit and caret move.
 void InstallAccessibility()
 {
     static bool installed = false;
@@ -53,6 +28,8 @@ void InstallAccessibility()
     }
 }
 
+}  // namespace
+
 void SetFontSize(QsciScintilla* pane, int pointSize)
 {
     // The pane takes only one family, by its Latin name, and a point size.
@@ -60,13 +37,10 @@ void SetFontSize(QsciScintilla* pane, int pointSize)
     font.setPointSize(pointSize > 0 ? pointSize : 10);
     pane->setFont(font);
     pane->setMarginsFont(font);
-    if (pane->marginWidth(0) > 0) {
-        pane->setMarginWidth(0, QStringLiteral("0000000"));
-    }
+    pane->setMarginWidth(0, QStringLiteral("0000000"));
 }
 
-QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize, bool readOnly,
-                      bool lineNumbers)
+QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
 {
     InstallAccessibility();
     auto* pane = new QsciScintilla(parent);
@@ -74,20 +48,18 @@ QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize,
     pane->setUtf8(true);
     pane->setEolMode(QsciScintilla::EolWindows);
     pane->setWrapMode(QsciScintilla::WrapNone);
-    pane->setMarginLineNumbers(0, lineNumbers);
-    pane->setMarginWidth(0, lineNumbers ? QStringLiteral("0000000") : QString());
+    pane->setMarginLineNumbers(0, true);
+    pane->setMarginWidth(0, QStringLiteral("0000000"));
     pane->setMarginWidth(1, 0);
     pane->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1UL, 0L);
-    pane->setReadOnly(readOnly);
     SetFontSize(pane, pointSize);
     return pane;
 }
 
 void SetText(QsciScintilla* pane, std::string_view utf8)
 {
-    WritableForEdit writable(pane);
     pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     pane->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
@@ -98,25 +70,6 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
 }
 
-void ReplaceLines(QsciScintilla* pane, int first, int last, std::string_view utf8)
-{
-    WritableForEdit writable(pane);
-    const long begin = pane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                           static_cast<unsigned long>(first));
-    const long end = pane->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                         static_cast<unsigned long>(last));
-    pane->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(begin),
-                        end);
-    pane->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()),
-                        utf8.data());
-}
-
-void ShowLineAtTop(QsciScintilla* pane, int line)
-{
-    pane->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                        static_cast<unsigned long>(line > 0 ? line : 0));
-}
-
 std::string Text(const QsciScintilla* pane)
 {
     const long length = pane->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -125,11 +78,6 @@ std::string Text(const QsciScintilla* pane)
                         static_cast<void*>(text.data()));
     text.resize(static_cast<std::size_t>(length));
     return text;
-}
-
-int LineCount(const QsciScintilla* pane)
-{
-    return static_cast<int>(pane->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
 }
 
 }  // namespace dotshift::TextPane

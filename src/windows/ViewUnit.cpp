@@ -2,8 +2,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QLabel>
 #include <algorithm>
+
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -30,8 +31,8 @@ TViewForm::TViewForm(AppSettings& settings, std::function<void()> clearMainLog, 
     label1_->setObjectName(QStringLiteral("Label1"));
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName(QStringLiteral("PageControl1"));
-    richEdit1_ = TextPane::Create(nullptr, QStringLiteral("RichEdit1"), 10, false, true);
-    richEdit2_ = TextPane::Create(nullptr, QStringLiteral("RichEdit2"), 10, false, true);
+    richEdit1_ = TextPane::Create(nullptr, QStringLiteral("RichEdit1"), 10);
+    richEdit2_ = TextPane::Create(nullptr, QStringLiteral("RichEdit2"), 10);
     pageControl1_->addTab(richEdit1_, QStringLiteral("変換データ"));
     pageControl1_->addTab(richEdit2_, QStringLiteral("ログデータ"));
 
