@@ -6,7 +6,6 @@ namespace dotshift::cli {
 
 namespace {
 
-constexpr auto kQuietPeriod = std::chrono::seconds(1);
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 30;
 
@@ -17,8 +16,9 @@ bool IsTerminal(std::FILE* stream)
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;
 }
 
-ProgressMeter::ProgressMeter(std::FILE* terminal, std::uint64_t total)
-    : terminal_(terminal), total_(total), start_(Clock::now())
+ProgressMeter::ProgressMeter(std::FILE* terminal, std::uint64_t total,
+                             std::chrono::milliseconds quietPeriod)
+    : terminal_(terminal), total_(total), quietPeriod_(quietPeriod), start_(Clock::now())
 {
 }
 
@@ -33,7 +33,7 @@ void ProgressMeter::Update(std::uint64_t done, std::string_view fileName)
         return;
     }
     const auto now = Clock::now();
-    if (now - start_ < kQuietPeriod || (shown_ && now - lastDraw_ < kRedrawPeriod)) {
+    if (now - start_ < quietPeriod_ || (shown_ && now - lastDraw_ < kRedrawPeriod)) {
         return;
     }
     lastDraw_ = now;

@@ -12,8 +12,10 @@ namespace dotshift::cli {
 // so quick runs print nothing, and it redraws at most ten times a second.
 class ProgressMeter {
 public:
-    // total: the bytes to be read in all, 0 when unknown (a pipe).
-    ProgressMeter(std::FILE* terminal, std::uint64_t total);
+    // total: the bytes to be read in all, 0 when unknown (a pipe); terminal: where to draw,
+    // nothing when null.
+    ProgressMeter(std::FILE* terminal, std::uint64_t total,
+                  std::chrono::milliseconds quietPeriod = std::chrono::seconds(1));
     ~ProgressMeter();
 
     void Update(std::uint64_t done, std::string_view fileName);
@@ -25,6 +27,7 @@ private:
 
     std::FILE* terminal_;
     std::uint64_t total_;
+    std::chrono::milliseconds quietPeriod_;
     Clock::time_point start_;
     Clock::time_point lastDraw_;
     bool shown_ = false;
