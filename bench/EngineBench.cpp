@@ -14,11 +14,11 @@ using namespace dotshift;
 
 namespace {
 
-void ConvertAll(benchmark::State& state, const Document& document, ConversionDirection style)
+void ConvertAll(benchmark::State& state, const Document& document, ConversionDirection direction)
 {
     ConversionOptions options;
-    options.Style = style;
-    options.Reng = 3;
+    options.direction = direction;
+    options.increment = Increment::Thousandth;
     std::size_t bytes = 0;
     for (const auto& line : document.Lines()) {
         bytes += line.size() + 2;

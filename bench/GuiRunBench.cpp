@@ -16,8 +16,8 @@
 #include <cstdio>
 
 #include "CamProgram.h"
-#include "app/MainUnit.h"
-#include "windows/ViewUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/ResultWindow.h"
 
 using namespace dotshift;
 
@@ -49,8 +49,8 @@ int main(int argc, char** argv)
     }
     const double baseline = PeakMegabytes();
 
-    TMainForm main(dir.filePath(QStringLiteral("dotshift.INI")), {QStringLiteral("dotshift")});
-    TViewForm view(main.Settings(), [&main] { main.ClearLog(); }, &main);
+    MainWindow main(dir.filePath(QStringLiteral("dotshift.INI")), {QStringLiteral("dotshift")});
+    ResultWindow view(main.Settings(), [&main] { main.ClearLog(); }, &main);
     main.SetWindows(&view, nullptr, nullptr);
     main.show();
     auto edit = [&](int field, const QString& text) {
@@ -60,10 +60,10 @@ int main(int argc, char** argv)
     edit(2, dir.path());
     edit(3, QStringLiteral("out"));
     edit(4, QStringLiteral("nc"));
-    main.findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->setChecked(true);
-    main.findChild<QRadioButton*>(QStringLiteral("RadioGroup1Item2"))->setChecked(true);
-    auto* start = main.findChild<QPushButton*>(QStringLiteral("Button3"));
-    auto* abort = main.findChild<QPushButton*>(QStringLiteral("Button4"));
+    main.findChild<QRadioButton*>(QStringLiteral("withPointRadio"))->setChecked(true);
+    main.findChild<QRadioButton*>(QStringLiteral("incrementRadio3"))->setChecked(true);
+    auto* start = main.findChild<QPushButton*>(QStringLiteral("startButton"));
+    auto* abort = main.findChild<QPushButton*>(QStringLiteral("abortButton"));
 
     // 1. Start to viewer shown.
     QElapsedTimer clock;

@@ -6,17 +6,38 @@ namespace dotshift {
 
 namespace {
 
+// Section and key names as stored files spell them.
 constexpr std::string_view kMain = "Main";
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kView = "View";
 constexpr std::string_view kSetting = "Setting";
 constexpr std::string_view kRecent = "Recent File List";
 
-constexpr std::array<std::string_view, 5> kFileKeys = {"File1", "File2", "File3", "File4", "File5"};
+constexpr std::string_view kLeft = "Left";
+constexpr std::string_view kTop = "Top";
+constexpr std::string_view kWidth = "Width";
+constexpr std::string_view kHeight = "Height";
+constexpr std::string_view kFontSize = "FontSize";
+constexpr std::string_view kLastSourceFolder = "DirPath";
+constexpr std::string_view kOutputFolder = "ChgPath";
+constexpr std::string_view kOutputExtension = "Mask";
+constexpr std::string_view kKeepLetters = "NoChgChar";
+constexpr std::string_view kDirection = "Style";
+constexpr std::string_view kIncrement = "Reng";
+constexpr std::string_view kAlignDigits = "keta";
+constexpr std::string_view kOutputFolderFollowsSource = "ChgPath_Flg";
+constexpr std::string_view kNoTrailingZeros = "op3";
+constexpr std::string_view kFileTypeIndex = "Mask_No";
+constexpr std::string_view kUserType1Name = "User1_Name";
+constexpr std::string_view kUserType1Patterns = "User1_Mask";
+constexpr std::string_view kUserType2Name = "User2_Name";
+constexpr std::string_view kUserType2Patterns = "User2_Mask";
+constexpr std::array<std::string_view, 5> kRecentFileKeys = {"File1", "File2", "File3", "File4",
+                                                             "File5"};
 
 }  // namespace
 
-std::string_view DefaultFolder()
+std::string DefaultFolder()
 {
 #ifdef _WIN32
     return "C:\\";
@@ -29,30 +50,30 @@ LoadedSettings LoadSettings(const SettingsFile& file)
 {
     LoadedSettings loaded;
     AppSettings& s = loaded.settings;
-    loaded.mainWindow.Left = ReadInteger(file, kMain, "Left", 10);
-    loaded.mainWindow.Top = ReadInteger(file, kMain, "Top", 10);
-    s.DirPath = ReadText(file, kMain, "DirPath", DefaultFolder());
-    s.ChgPath = ReadText(file, kMain, "ChgPath", DefaultFolder());
-    s.Mask = ReadText(file, kMain, "Mask", "NC1");
-    s.NoChgChar = ReadText(file, kOptions, "NoChgChar", kDefaultNoChgChar);
-    s.Style = ReadInteger(file, kOptions, "Style", 1);
-    s.Reng = ReadInteger(file, kOptions, "Reng", 1);
-    s.keta = ReadInteger(file, kOptions, "keta", 0);
-    s.ViewLeft = ReadInteger(file, kView, "Left", 10);
-    s.ViewTop = ReadInteger(file, kView, "Top", 10);
-    s.ViewWidth = ReadInteger(file, kView, "Width", 500);
-    s.ViewHeight = ReadInteger(file, kView, "Height", 500);
-    s.ViewFontSize = ReadInteger(file, kView, "FontSize", 10);
-    s.ChgPath_Flg = ReadText(file, kOptions, "ChgPath_Flg", "N");
-    s.op3 = ReadText(file, kOptions, "op3", "N");
-    s.Mask_No = ReadInteger(file, kSetting, "Mask_No", 1);
-    s.User1_Name = ReadText(file, kSetting, "User1_Name", "ﾕｰｻﾞ1");
-    s.User1_Mask = ReadText(file, kSetting, "User1_Mask", "*.*");
-    s.User2_Name = ReadText(file, kSetting, "User2_Name", "ﾕｰｻﾞ2");
-    s.User2_Mask = ReadText(file, kSetting, "User2_Mask", "*.*");
-    const auto files = s.RecentFiles();
-    for (std::size_t i = 0; i < kFileKeys.size(); ++i) {
-        *files[i] = ReadText(file, kRecent, kFileKeys[i], "");
+    const std::string defaultFolder = DefaultFolder();
+    loaded.mainWindow.left = ReadInteger(file, kMain, kLeft, 10);
+    loaded.mainWindow.top = ReadInteger(file, kMain, kTop, 10);
+    s.lastSourceFolder = ReadText(file, kMain, kLastSourceFolder, defaultFolder);
+    s.outputFolder = ReadText(file, kMain, kOutputFolder, defaultFolder);
+    s.outputExtension = ReadText(file, kMain, kOutputExtension, "NC1");
+    s.keepLetters = ReadText(file, kOptions, kKeepLetters, kDefaultKeepLetters);
+    s.direction = ReadInteger(file, kOptions, kDirection, 1);
+    s.increment = ReadInteger(file, kOptions, kIncrement, 1);
+    s.alignDigits = ReadInteger(file, kOptions, kAlignDigits, 0);
+    s.resultLeft = ReadInteger(file, kView, kLeft, 10);
+    s.resultTop = ReadInteger(file, kView, kTop, 10);
+    s.resultWidth = ReadInteger(file, kView, kWidth, 500);
+    s.resultHeight = ReadInteger(file, kView, kHeight, 500);
+    s.resultFontSize = ReadInteger(file, kView, kFontSize, 10);
+    s.outputFolderFollowsSource = ReadText(file, kOptions, kOutputFolderFollowsSource, "N");
+    s.noTrailingZeros = ReadText(file, kOptions, kNoTrailingZeros, "N");
+    s.fileTypeIndex = ReadInteger(file, kSetting, kFileTypeIndex, 1);
+    s.userType1Name = ReadText(file, kSetting, kUserType1Name, "ﾕｰｻﾞ1");
+    s.userType1Patterns = ReadText(file, kSetting, kUserType1Patterns, "*.*");
+    s.userType2Name = ReadText(file, kSetting, kUserType2Name, "ﾕｰｻﾞ2");
+    s.userType2Patterns = ReadText(file, kSetting, kUserType2Patterns, "*.*");
+    for (std::size_t i = 0; i < kRecentFileKeys.size(); ++i) {
+        s.recentFiles[i] = ReadText(file, kRecent, kRecentFileKeys[i], "");
     }
     return loaded;
 }
@@ -60,30 +81,29 @@ LoadedSettings LoadSettings(const SettingsFile& file)
 void SaveSettings(SettingsFile& file, const AppSettings& s, WindowPosition mainWindow)
 {
     auto integer = [](std::int32_t value) { return std::to_string(value); };
-    file.Write(kMain, "Top", integer(mainWindow.Top));
-    file.Write(kMain, "Left", integer(mainWindow.Left));
-    file.Write(kMain, "DirPath", s.DirPath);
-    file.Write(kMain, "ChgPath", s.ChgPath);
-    file.Write(kMain, "Mask", s.Mask);
-    file.Write(kOptions, "NoChgChar", s.NoChgChar);
-    file.Write(kOptions, "Style", integer(s.Style));
-    file.Write(kOptions, "Reng", integer(s.Reng));
-    file.Write(kOptions, "keta", integer(s.keta));
-    file.Write(kView, "Left", integer(s.ViewLeft));
-    file.Write(kView, "Top", integer(s.ViewTop));
-    file.Write(kView, "Width", integer(s.ViewWidth));
-    file.Write(kView, "Height", integer(s.ViewHeight));
-    file.Write(kView, "FontSize", integer(s.ViewFontSize));
-    file.Write(kOptions, "ChgPath_Flg", s.ChgPath_Flg);
-    file.Write(kOptions, "op3", s.op3);
-    file.Write(kSetting, "Mask_No", integer(s.Mask_No));
-    file.Write(kSetting, "User1_Name", s.User1_Name);
-    file.Write(kSetting, "User1_Mask", s.User1_Mask);
-    file.Write(kSetting, "User2_Name", s.User2_Name);
-    file.Write(kSetting, "User2_Mask", s.User2_Mask);
-    const auto files = s.RecentFiles();
-    for (std::size_t i = 0; i < kFileKeys.size(); ++i) {
-        file.Write(kRecent, kFileKeys[i], *files[i]);
+    file.Write(kMain, kTop, integer(mainWindow.top));
+    file.Write(kMain, kLeft, integer(mainWindow.left));
+    file.Write(kMain, kLastSourceFolder, s.lastSourceFolder);
+    file.Write(kMain, kOutputFolder, s.outputFolder);
+    file.Write(kMain, kOutputExtension, s.outputExtension);
+    file.Write(kOptions, kKeepLetters, s.keepLetters);
+    file.Write(kOptions, kDirection, integer(s.direction));
+    file.Write(kOptions, kIncrement, integer(s.increment));
+    file.Write(kOptions, kAlignDigits, integer(s.alignDigits));
+    file.Write(kView, kLeft, integer(s.resultLeft));
+    file.Write(kView, kTop, integer(s.resultTop));
+    file.Write(kView, kWidth, integer(s.resultWidth));
+    file.Write(kView, kHeight, integer(s.resultHeight));
+    file.Write(kView, kFontSize, integer(s.resultFontSize));
+    file.Write(kOptions, kOutputFolderFollowsSource, s.outputFolderFollowsSource);
+    file.Write(kOptions, kNoTrailingZeros, s.noTrailingZeros);
+    file.Write(kSetting, kFileTypeIndex, integer(s.fileTypeIndex));
+    file.Write(kSetting, kUserType1Name, s.userType1Name);
+    file.Write(kSetting, kUserType1Patterns, s.userType1Patterns);
+    file.Write(kSetting, kUserType2Name, s.userType2Name);
+    file.Write(kSetting, kUserType2Patterns, s.userType2Patterns);
+    for (std::size_t i = 0; i < kRecentFileKeys.size(); ++i) {
+        file.Write(kRecent, kRecentFileKeys[i], s.recentFiles[i]);
     }
 }
 

@@ -9,44 +9,35 @@
 
 namespace dotshift {
 
-// Everything the settings file keeps but the main window's own position. Texts are UTF-8.
+// Everything the settings file keeps but the main window's own position. Texts are UTF-8. Yes/no
+// texts are kept as read: only the exact "Y" means yes.
 struct AppSettings {
-    std::string DirPath;
-    std::string ChgPath;
-    std::string Mask;
-    std::string NoChgChar;
-    std::int32_t Style = 0;
-    std::int32_t Reng = 0;
-    std::int32_t keta = 0;
-    std::int32_t ViewLeft = 0;
-    std::int32_t ViewTop = 0;
-    std::int32_t ViewWidth = 0;
-    std::int32_t ViewHeight = 0;
-    std::int32_t ViewFontSize = 0;
-    std::string ChgPath_Flg;
-    std::string op3;
-    std::int32_t Mask_No = 0;
-    std::string User1_Name;
-    std::string User1_Mask;
-    std::string User2_Name;
-    std::string User2_Mask;
+    std::string lastSourceFolder;  // the open dialog starts here
+    std::string outputFolder;      // the output folder proposed for a new source
+    std::string outputExtension;   // put into the extension field for every new source
+    std::string keepLetters;       // address letters whose numbers are never converted
+    std::int32_t direction = 0;    // 1 with point, 2 without, anything else neither chosen
+    std::int32_t increment = 0;    // decimal places of the increment, 1..6
+    std::int32_t alignDigits = 0;  // integer digits to align to, 0 none
+    std::int32_t resultLeft = 0;   // the result window's place and size
+    std::int32_t resultTop = 0;
+    std::int32_t resultWidth = 0;
+    std::int32_t resultHeight = 0;
+    std::int32_t resultFontSize = 0;
+    std::string outputFolderFollowsSource;  // "Y": the output goes into the source's folder
+    std::string noTrailingZeros;            // "Y": X1.5 rather than X1.500
+    std::int32_t fileTypeIndex = 0;         // the open dialog's file type, from 1
+    std::string userType1Name;
+    std::string userType1Patterns;
+    std::string userType2Name;
+    std::string userType2Patterns;
     // The recent source files, most recent first; an empty text is an empty place.
-    std::string File1;
-    std::string File2;
-    std::string File3;
-    std::string File4;
-    std::string File5;
-
-    std::array<std::string*, 5> RecentFiles() { return {&File1, &File2, &File3, &File4, &File5}; }
-    std::array<const std::string*, 5> RecentFiles() const
-    {
-        return {&File1, &File2, &File3, &File4, &File5};
-    }
+    std::array<std::string, 5> recentFiles;
 };
 
 struct WindowPosition {
-    std::int32_t Left = 10;
-    std::int32_t Top = 10;
+    std::int32_t left = 10;
+    std::int32_t top = 10;
 };
 
 struct LoadedSettings {
@@ -54,8 +45,8 @@ struct LoadedSettings {
     WindowPosition mainWindow;
 };
 
-// The root folder that stands for "no folder chosen yet" on this platform.
-std::string_view DefaultFolder();
+// The folder that stands for "no folder chosen yet" on this platform.
+std::string DefaultFolder();
 
 LoadedSettings LoadSettings(const SettingsFile& file);
 

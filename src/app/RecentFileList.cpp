@@ -4,35 +4,35 @@
 #include <system_error>
 
 #include "app/SelectSourceFile.h"
-#include "engine/MainWindowOps.h"
+#include "app/MainView.h"
 
 namespace dotshift {
 
 void AddRecentFile(AppSettings& settings, const std::string& path)
 {
-    const auto files = settings.RecentFiles();
+    auto& files = settings.recentFiles;
     std::size_t place = files.size() - 1;  // full list: the last entry falls out
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (*files[i] == path) {
+        if (files[i] == path) {
             place = i;
             break;
         }
     }
-    if (*files[place] != path) {
+    if (files[place] != path) {
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (files[i]->empty()) {
+            if (files[i].empty()) {
                 place = i;
                 break;
             }
         }
     }
     for (std::size_t i = place; i > 0; --i) {
-        *files[i] = std::move(*files[i - 1]);
+        files[i] = std::move(files[i - 1]);
     }
-    *files[0] = path;
+    files[0] = path;
 }
 
-void AddRecentFile(MainWindowOps& window, const std::string& path)
+void AddRecentFile(MainView& window, const std::string& path)
 {
     AddRecentFile(window.Settings(), path);
     RefreshRecentMenu(window);
@@ -41,16 +41,16 @@ void AddRecentFile(MainWindowOps& window, const std::string& path)
 std::vector<RecentMenuItem> RecentMenuItems(const AppSettings& settings)
 {
     std::vector<RecentMenuItem> items;
-    const auto files = settings.RecentFiles();
+    const auto& files = settings.recentFiles;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!files[i]->empty()) {
-            items.push_back({static_cast<int>(i), "&" + std::to_string(i + 1) + " " + *files[i]});
+        if (!files[i].empty()) {
+            items.push_back({static_cast<int>(i), "&" + std::to_string(i + 1) + " " + files[i]});
         }
     }
     return items;
 }
 
-void RefreshRecentMenu(MainWindowOps& window)
+void RefreshRecentMenu(MainView& window)
 {
     for (const auto& item : RecentMenuItems(window.Settings())) {
         window.ShowRecentItem(item.index, item.caption);
@@ -67,7 +67,7 @@ bool IsExistingFile(const std::string& path)
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-void OpenRecentFile(MainWindowOps& window, const std::string& path, const PathSeparators& seps)
+void OpenRecentFile(MainView& window, const std::string& path, const PathSeparators& seps)
 {
     if (!IsExistingFile(path)) {
         return;

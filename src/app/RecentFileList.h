@@ -8,25 +8,26 @@
 
 namespace dotshift {
 
-class MainWindowOps;
+class MainView;
 
-// Puts the path at the top of File1..File5 (exact, case-sensitive comparison) and refreshes the
-// menu. Only the entries above the path's old place, or above the first empty place, move down.
+// Puts the path at the top of File1..recentFiles[4] (exact, case-sensitive comparison) and
+// refreshes the menu. Only the entries above the path's old place, or above the first empty place,
+// move down.
 void AddRecentFile(AppSettings& settings, const std::string& path);
-void AddRecentFile(MainWindowOps& window, const std::string& path);
+void AddRecentFile(MainView& window, const std::string& path);
 
 // What the file menu shows: one item per non-empty entry, "&1 " + path for File1 and so on.
 struct RecentMenuItem {
-    int index;  // MenuFile0..MenuFile4
+    int index;  // the menu position, 0..4
     std::string caption;
 };
 std::vector<RecentMenuItem> RecentMenuItems(const AppSettings& settings);
 
-// Shows the non-empty entries; the separator FileNone3 with the first. Items are never hidden.
-void RefreshRecentMenu(MainWindowOps& window);
+// Shows the non-empty entries; the separator above them with the first. Items are never hidden.
+void RefreshRecentMenu(MainView& window);
 
 // Takes an entry as the new source, unless no file of that path exists (a folder is no file).
-void OpenRecentFile(MainWindowOps& window, const std::string& path,
+void OpenRecentFile(MainView& window, const std::string& path,
                     const PathSeparators& seps = NativePaths());
 
 // A regular file (or a link to one) exists at the UTF-8 path.

@@ -1,24 +1,24 @@
 #include "app/SelectSourceFile.h"
 
-#include "engine/MainWindowOps.h"
+#include "app/MainView.h"
 
 namespace dotshift {
 
-void SelectSourceFile(MainWindowOps& window, const std::string& path, FolderOption option,
+void SelectSourceFile(MainView& window, const std::string& path, FolderOption option,
                       const PathSeparators& seps)
 {
     AppSettings& settings = window.Settings();
-    window.SetEditText(1, path);
-    // DirPath still names the previous source's folder here.
-    if ((option == FolderOption::Tested && settings.ChgPath_Flg == "Y") ||
-        settings.DirPath == settings.ChgPath) {
-        window.SetEditText(2, FolderWithSeparator(path, seps));
+    window.SetFieldText(PathField::Source, path);
+    // The last source folder still names the previous source's folder here.
+    if ((option == FolderOption::Tested && settings.outputFolderFollowsSource == "Y") ||
+        settings.lastSourceFolder == settings.outputFolder) {
+        window.SetFieldText(PathField::OutputFolder, FolderWithSeparator(path, seps));
     } else {
-        window.SetEditText(2, settings.ChgPath);
+        window.SetFieldText(PathField::OutputFolder, settings.outputFolder);
     }
-    window.SetEditText(3, NameWithoutExtension(path, seps));
-    window.SetEditText(4, settings.Mask);
-    settings.DirPath = FolderWithoutSeparator(path, seps);
+    window.SetFieldText(PathField::OutputName, NameWithoutExtension(path, seps));
+    window.SetFieldText(PathField::OutputExtension, settings.outputExtension);
+    settings.lastSourceFolder = FolderWithoutSeparator(path, seps);
 }
 
 }  // namespace dotshift

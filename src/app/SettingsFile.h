@@ -39,8 +39,8 @@ std::string ReadText(const SettingsFile& file, std::string_view section, std::st
 
 // An integer key: decimal with an optional sign, or "0x"/"0X" and hexadecimal digits (more than
 // two characters); absent, empty or anything else gives the default.
-std::int32_t ReadInteger(const SettingsFile& file, std::string_view section,
-                         std::string_view key, std::int32_t fallback);
+std::int32_t ReadInteger(const SettingsFile& file, std::string_view section, std::string_view key,
+                         std::int32_t fallback);
 
 // The integer reading rule on a text; nothing when the text is no integer.
 std::optional<std::int32_t> ParseSettingsInteger(std::string_view text);

@@ -12,7 +12,7 @@ std::string SettingsFileName(std::string_view executableName);
 // Where the settings file lives: beside the executable when that folder is writable or the file
 // already exists there; otherwise in the user's configuration folder, in a folder named after
 // the executable. Paths use "/".
-std::string SettingsPathFor(std::string_view executablePath, bool besideWritable,
-                            bool besideExists, std::string_view configHome);
+std::string SettingsPathFor(std::string_view executablePath, bool besideWritable, bool besideExists,
+                            std::string_view configHome);
 
 }  // namespace dotshift

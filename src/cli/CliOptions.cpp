@@ -30,8 +30,10 @@ constexpr const char* kFooter =
     "A file with a word that is not a number is named with its line and word; no output is\n"
     "written for it (on standard output, what came before the word has been written).";
 
-const std::map<std::string, FormatType> kIncrements = {
-    {"0.1", 1}, {"0.01", 2}, {"0.001", 3}, {"0.0001", 4}, {"0.00001", 5}, {"0.000001", 6},
+const std::map<std::string, Increment> kIncrements = {
+    {"0.1", Increment::Tenth},           {"0.01", Increment::Hundredth},
+    {"0.001", Increment::Thousandth},    {"0.0001", Increment::TenThousandth},
+    {"0.00001", Increment::HundredThousandth}, {"0.000001", Increment::Millionth},
 };
 
 }  // namespace
@@ -46,7 +48,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string increment;
     bool noTrailingZeros = false;
     int align = 0;
-    std::string keep(kDefaultNoChgChar);
+    std::string keep(kDefaultKeepLetters);
     std::string eol = "crlf";
     CliOptions options;
 
@@ -116,12 +118,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         return {std::nullopt, status == 0 ? 0 : 2};
     }
 
-    options.conversion.Style =
+    options.conversion.direction =
         direction == "point" ? ConversionDirection::WithPoint : ConversionDirection::WithoutPoint;
-    options.conversion.Reng = kIncrements.at(increment);
-    options.conversion.op3 = noTrailingZeros ? "Y" : "N";
-    options.conversion.keta = align;
-    options.conversion.NoChgChar = keep;
+    options.conversion.increment = kIncrements.at(increment);
+    options.conversion.noTrailingZeros = noTrailingZeros;
+    options.conversion.alignDigits = align;
+    options.conversion.keepLetters = keep;
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;
     return {std::move(options), 0};
 }

@@ -13,26 +13,41 @@ enum class ConversionDirection : std::int32_t {
     WithoutPoint = 2,
 };
 
-// The increment 10^-k, as k.
-using FormatType = std::int32_t;
-inline constexpr FormatType kMinFormatType = 1;
-inline constexpr FormatType kMaxFormatType = 6;
+// The size of one increment of the notation without a point, 10^-n with n decimal places.
+enum class Increment : std::int32_t {
+    Tenth = 1,          // 0.1
+    Hundredth = 2,      // 0.01
+    Thousandth = 3,     // 0.001 (1 μm)
+    TenThousandth = 4,  // 0.0001
+    HundredThousandth = 5,
+    Millionth = 6,
+};
+inline constexpr std::int32_t kFewestDecimalPlaces = 1;
+inline constexpr std::int32_t kMostDecimalPlaces = 6;
 
-inline constexpr std::string_view kDefaultNoChgChar = "ONGMSDHTP";
+constexpr int DecimalPlaces(Increment increment)
+{
+    return static_cast<int>(increment);
+}
+
+// The increment of n decimal places, nothing outside 1..6.
+std::optional<Increment> IncrementWithDecimalPlaces(std::int64_t places);
+
+inline constexpr std::string_view kDefaultKeepLetters = "ONGMSDHTP";
 
 struct ConversionOptions {
-    ConversionDirection Style = ConversionDirection::WithPoint;
-    FormatType Reng = 3;
-    // Exactly "Y": write no trailing zeros.
-    std::string op3 = "N";
+    ConversionDirection direction = ConversionDirection::WithPoint;
+    Increment increment = Increment::Thousandth;
+    // Into the point notation: write "X1.5" rather than "X1.500".
+    bool noTrailingZeros = false;
     // Integer digits to align converted numbers to (with point only); 0 = no alignment.
-    std::int32_t keta = 0;
+    std::int32_t alignDigits = 0;
     // Address letters whose numbers are never converted; compared upper-cased.
-    std::string NoChgChar{kDefaultNoChgChar};
+    std::string keepLetters{kDefaultKeepLetters};
 };
 
-// The direction a stored Style value selects: 1 is with point, anything else without.
-ConversionDirection DirectionFromStyle(std::int32_t style);
+// The direction a stored direction code selects: 1 is with point, anything else without.
+ConversionDirection DirectionFromCode(std::int32_t code);
 
 // Why these options cannot drive a conversion, or nothing when they can.
 std::optional<std::string> ValidateOptions(const ConversionOptions& options);

@@ -35,12 +35,12 @@ std::string_view TrimBlanks(std::string_view text)
 }  // namespace
 
 LineConverter::LineConverter(const ConversionOptions& options)
-    : options_(options), withPoint_(options.Style == ConversionDirection::WithPoint)
+    : options_(options), withPoint_(options.direction == ConversionDirection::WithPoint)
 {
     if (auto problem = ValidateOptions(options)) {
         throw std::invalid_argument(*problem);
     }
-    minDecimals_ = options_.op3 == "Y" ? 1 : options_.Reng;
+    minDecimals_ = options_.noTrailingZeros ? 1 : DecimalPlaces(options_.increment);
     for (char c : std::string_view("0123456789.- ")) {
         classes_[static_cast<unsigned char>(c)] |= kNumberChar;
     }
@@ -49,7 +49,7 @@ LineConverter::LineConverter(const ConversionOptions& options)
     }
     // Only letters matter here: any other byte that is not a number character ends a number
     // unconverted whether it is listed or not.
-    for (char c : options_.NoChgChar) {
+    for (char c : options_.keepLetters) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
@@ -196,16 +196,17 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
 
     const std::size_t textBegin = texts_.size();
     if (withPoint_) {
-        const std::size_t width = AppendScaled(number, -options_.Reng, options_.Reng, minDecimals_, texts_);
-        // Sign and integer digits right-aligned in keta + 1 places; a longer number is not cut.
+        const std::size_t width = AppendScaled(number, -DecimalPlaces(options_.increment),
+                                               DecimalPlaces(options_.increment), minDecimals_, texts_);
+        // Sign and integer digits right-aligned in alignDigits + 1 places; a longer number is not cut.
         const std::int64_t blanks = std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(options_.keta) + 1 - static_cast<std::int64_t>(width), 0,
+            static_cast<std::int64_t>(options_.alignDigits) + 1 - static_cast<std::int64_t>(width), 0,
             kMaxAlignBlanks);
         if (blanks > 0) {
             texts_.insert(textBegin, static_cast<std::size_t>(blanks), ' ');
         }
     } else {
-        AppendScaled(number, options_.Reng, 0, 0, texts_);
+        AppendScaled(number, DecimalPlaces(options_.increment), 0, 0, texts_);
     }
     replacements_.push_back({letter + 1, end, textBegin, texts_.size()});
 }

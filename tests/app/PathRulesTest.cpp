@@ -5,10 +5,10 @@
 
 #include "app/PathRules.h"
 #include "app/SelectSourceFile.h"
-#include "support/FakeMainWindow.h"
+#include "support/FakeMainView.h"
 
 using namespace dotshift;
-using dotshift::testing::FakeMainWindow;
+using dotshift::testing::FakeMainView;
 
 namespace {
 
@@ -56,37 +56,37 @@ TEST(PathRules, SplitPathsOnEachPlatform)
 
 TEST(SelectSourceFile, ProposesTheOutputFolder)
 {
-    FakeMainWindow window;
+    FakeMainView window;
     AppSettings& s = window.settings;
-    s.DirPath = s.ChgPath = "C:\\";
-    s.Mask = "NC1";
-    s.ChgPath_Flg = "N";
+    s.lastSourceFolder = s.outputFolder = "C:\\";
+    s.outputExtension = "NC1";
+    s.outputFolderFollowsSource = "N";
 
     // Same DirPath and ChgPath: the source's own folder.
     SelectSourceFile(window, "D:\\nc\\part.nc", FolderOption::Tested, kWindowsPaths);
-    EXPECT_EQ(window.edits[1], "D:\\nc\\part.nc");
-    EXPECT_EQ(window.edits[2], "D:\\nc\\");
-    EXPECT_EQ(window.edits[3], "part");
-    EXPECT_EQ(window.edits[4], "NC1");
-    EXPECT_EQ(s.DirPath, "D:\\nc");
+    EXPECT_EQ(window.fields[PathField::Source], "D:\\nc\\part.nc");
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "D:\\nc\\");
+    EXPECT_EQ(window.fields[PathField::OutputName], "part");
+    EXPECT_EQ(window.fields[PathField::OutputExtension], "NC1");
+    EXPECT_EQ(s.lastSourceFolder, "D:\\nc");
 
     // DirPath moved away from ChgPath: ChgPath.
     SelectSourceFile(window, "D:\\other\\b.nc", FolderOption::Tested, kWindowsPaths);
-    EXPECT_EQ(window.edits[2], "C:\\");
-    EXPECT_EQ(s.DirPath, "D:\\other");
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "C:\\");
+    EXPECT_EQ(s.lastSourceFolder, "D:\\other");
 
     // With the option on, the source's folder, unless the option is not looked at.
-    s.ChgPath_Flg = "Y";
+    s.outputFolderFollowsSource = "Y";
     SelectSourceFile(window, "D:\\third\\c.nc", FolderOption::Tested, kWindowsPaths);
-    EXPECT_EQ(window.edits[2], "D:\\third\\");
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "D:\\third\\");
     SelectSourceFile(window, "D:\\fourth\\d.nc", FolderOption::Ignored, kWindowsPaths);
-    EXPECT_EQ(window.edits[2], "C:\\");
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "C:\\");
 
     // Only the exact "Y" turns it on.
-    s.ChgPath_Flg = "y";
+    s.outputFolderFollowsSource = "y";
     SelectSourceFile(window, "/nc/e.nc", FolderOption::Tested, kPosixPaths);
-    EXPECT_EQ(window.edits[2], "C:\\");
-    EXPECT_EQ(s.DirPath, "/nc");
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "C:\\");
+    EXPECT_EQ(s.lastSourceFolder, "/nc");
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/RecentFileList.h"
-#include "support/FakeMainWindow.h"
+#include "support/FakeMainView.h"
 #include "support/TempDir.h"
 
 using namespace dotshift;
-using dotshift::testing::FakeMainWindow;
+using dotshift::testing::FakeMainView;
 using dotshift::testing::TempDir;
 
 namespace {
@@ -17,14 +17,13 @@ using List = std::vector<std::string>;
 
 List Entries(const AppSettings& s)
 {
-    return {s.File1, s.File2, s.File3, s.File4, s.File5};
+    return {s.recentFiles[0], s.recentFiles[1], s.recentFiles[2], s.recentFiles[3], s.recentFiles[4]};
 }
 
 void SetEntries(AppSettings& s, const List& entries)
 {
-    const auto files = s.RecentFiles();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        *files[i] = entries[i];
+    for (std::size_t i = 0; i < s.recentFiles.size(); ++i) {
+        s.recentFiles[i] = entries[i];
     }
 }
 
@@ -55,7 +54,7 @@ TEST(AddRecentFile, MovesOnlyTheEntriesAboveThePlaceItTakes)
 
 TEST(RecentMenu, ShowsNonEmptyEntriesAndNeverHidesItems)
 {
-    FakeMainWindow window;
+    FakeMainView window;
     AddRecentFile(window, "D:\\nc\\a.nc");
     EXPECT_EQ(window.recentCaptions[0], "&1 D:\\nc\\a.nc");
     EXPECT_TRUE(window.recentSeparatorShown);
@@ -73,24 +72,24 @@ TEST(OpenRecentFile, TakesAnExistingFileAndIgnoresTheRest)
     TempDir dir;
     const std::string kept = dir.Write("keep.nc", "X1");
     const std::string gone = dir.Path("gone.nc");
-    FakeMainWindow window;
-    window.settings.Mask = "NC1";
+    FakeMainView window;
+    window.settings.outputExtension = "NC1";
     SetEntries(window.settings, {"a", "b", kept, gone, dir.Folder()});
 
     OpenRecentFile(window, gone);
     OpenRecentFile(window, dir.Folder());
-    EXPECT_EQ(window.edits[1], "");
+    EXPECT_EQ(window.fields[PathField::Source], "");
     EXPECT_EQ(Entries(window.settings), (List{"a", "b", kept, gone, dir.Folder()}));
 
-    window.settings.ChgPath_Flg = "Y";  // not looked at for recent files
-    window.settings.DirPath = "/elsewhere";
-    window.settings.ChgPath = "/out";
+    window.settings.outputFolderFollowsSource = "Y";  // not looked at for recent files
+    window.settings.lastSourceFolder = "/elsewhere";
+    window.settings.outputFolder = "/out";
     OpenRecentFile(window, kept);
-    EXPECT_EQ(window.edits[1], kept);
-    EXPECT_EQ(window.edits[2], "/out");
-    EXPECT_EQ(window.edits[3], "keep");
-    EXPECT_EQ(window.edits[4], "NC1");
-    EXPECT_EQ(window.settings.DirPath, dir.Folder());
+    EXPECT_EQ(window.fields[PathField::Source], kept);
+    EXPECT_EQ(window.fields[PathField::OutputFolder], "/out");
+    EXPECT_EQ(window.fields[PathField::OutputName], "keep");
+    EXPECT_EQ(window.fields[PathField::OutputExtension], "NC1");
+    EXPECT_EQ(window.settings.lastSourceFolder, dir.Folder());
     EXPECT_EQ(Entries(window.settings), (List{kept, "a", "b", gone, dir.Folder()}));
     EXPECT_EQ(window.recentCaptions[2], "&3 b");
 }

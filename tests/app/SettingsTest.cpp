@@ -32,15 +32,15 @@ TEST(Settings, MissingFileGivesDefaultsAndTheFirstSaveWritesEveryKeyInOrder)
 {
     const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(""));
     const AppSettings& s = loaded.settings;
-    EXPECT_EQ(loaded.mainWindow.Left, 10);
-    EXPECT_EQ(loaded.mainWindow.Top, 10);
-    EXPECT_EQ(s.DirPath, "/");
-    EXPECT_EQ(s.NoChgChar, "ONGMSDHTP");
-    EXPECT_EQ(s.Style, 1);
-    EXPECT_EQ(s.Reng, 1);
-    EXPECT_EQ(s.ViewWidth, 500);
-    EXPECT_EQ(s.User1_Name, "ﾕｰｻﾞ1");
-    EXPECT_EQ(s.File1, "");
+    EXPECT_EQ(loaded.mainWindow.left, 10);
+    EXPECT_EQ(loaded.mainWindow.top, 10);
+    EXPECT_EQ(s.lastSourceFolder, "/");
+    EXPECT_EQ(s.keepLetters, "ONGMSDHTP");
+    EXPECT_EQ(s.direction, 1);
+    EXPECT_EQ(s.increment, 1);
+    EXPECT_EQ(s.resultWidth, 500);
+    EXPECT_EQ(s.userType1Name, "ﾕｰｻﾞ1");
+    EXPECT_EQ(s.recentFiles[0], "");
 
     SettingsFile file = SettingsFile::FromBytes("");
     SaveSettings(file, s, loaded.mainWindow);
@@ -81,19 +81,19 @@ TEST(Settings, OddValuesLoadAsWrittenAndForeignLinesSurvive)
     SettingsFile file = SettingsFile::FromBytes(Cp932(text));
     const LoadedSettings loaded = LoadSettings(file);
     const AppSettings& s = loaded.settings;
-    EXPECT_EQ(loaded.mainWindow.Left, 300);
-    EXPECT_EQ(loaded.mainWindow.Top, 32);
-    EXPECT_EQ(s.DirPath, "");
-    EXPECT_EQ(s.ChgPath, std::string(2047, 'p'));
-    EXPECT_EQ(s.Style, 3);
-    EXPECT_EQ(s.Reng, 9);
-    EXPECT_EQ(s.keta, 0);
-    EXPECT_EQ(s.ChgPath_Flg, "y");
-    EXPECT_EQ(s.op3, "Y");
-    EXPECT_EQ(s.ViewFontSize, 10);
-    EXPECT_EQ(s.ViewWidth, 640);
-    EXPECT_EQ(s.ViewHeight, 500);
-    EXPECT_EQ(s.User1_Name, "ｹﾞｰｼﾞ");
+    EXPECT_EQ(loaded.mainWindow.left, 300);
+    EXPECT_EQ(loaded.mainWindow.top, 32);
+    EXPECT_EQ(s.lastSourceFolder, "");
+    EXPECT_EQ(s.outputFolder, std::string(2047, 'p'));
+    EXPECT_EQ(s.direction, 3);
+    EXPECT_EQ(s.increment, 9);
+    EXPECT_EQ(s.alignDigits, 0);
+    EXPECT_EQ(s.outputFolderFollowsSource, "y");
+    EXPECT_EQ(s.noTrailingZeros, "Y");
+    EXPECT_EQ(s.resultFontSize, 10);
+    EXPECT_EQ(s.resultWidth, 640);
+    EXPECT_EQ(s.resultHeight, 500);
+    EXPECT_EQ(s.userType1Name, "ｹﾞｰｼﾞ");
 
     SaveSettings(file, s, loaded.mainWindow);
     const Lines expected = {
@@ -135,8 +135,8 @@ TEST(Settings, GarbageLoadsWithDefaults)
     }
     garbage += std::string(1 << 20, '=');  // one huge line
     const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(garbage));
-    EXPECT_EQ(loaded.settings.Mask, "NC1");
-    EXPECT_EQ(loaded.settings.ViewFontSize, 10);
+    EXPECT_EQ(loaded.settings.outputExtension, "NC1");
+    EXPECT_EQ(loaded.settings.resultFontSize, 10);
 }
 
 TEST(Settings, TextCp932CannotHoldIsWrittenAsUtf8)

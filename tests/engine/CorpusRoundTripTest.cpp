@@ -100,14 +100,14 @@ TEST(CorpusRoundTrip, EveryConvertedNumberKeepsItsValue)
         }
         const Document source = Document::FromBytes(ReadAll(entry.path()));
         const int finest = FinestDecimals(source);
-        if (finest > kMaxFormatType) {
+        if (finest > kMostDecimalPlaces) {
             continue;  // no increment is fine enough for this program
         }
         ConversionOptions options;
-        options.Reng = finest;
-        options.Style = ConversionDirection::WithoutPoint;
+        options.increment = static_cast<Increment>(finest);
+        options.direction = ConversionDirection::WithoutPoint;
         LineConverter toIncrements(options);
-        options.Style = ConversionDirection::WithPoint;
+        options.direction = ConversionDirection::WithPoint;
         LineConverter back(options);
 
         std::size_t lineNo = 0;

@@ -14,15 +14,16 @@ namespace {
 constexpr auto P = ConversionDirection::WithPoint;
 constexpr auto W = ConversionDirection::WithoutPoint;
 
-ConversionOptions Options(ConversionDirection style, FormatType reng, std::string op3 = "N",
-                          int keta = 0, std::string keep = "ONGMSDHTP")
+// Options with an increment of 10^-places.
+ConversionOptions Options(ConversionDirection direction, int places, bool noTrailingZeros = false,
+                          int alignDigits = 0, std::string keep = "ONGMSDHTP")
 {
     ConversionOptions options;
-    options.Style = style;
-    options.Reng = reng;
-    options.op3 = std::move(op3);
-    options.keta = keta;
-    options.NoChgChar = std::move(keep);
+    options.direction = direction;
+    options.increment = static_cast<Increment>(places);
+    options.noTrailingZeros = noTrailingZeros;
+    options.alignDigits = alignDigits;
+    options.keepLetters = std::move(keep);
     return options;
 }
 
@@ -57,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ConvertLineRows,
     testing::Values(
         Row{"point_basic", Options(P, 3), "N10 G01 X1000 Y-2500 F300", "N10 G01 X1.000Y-2.500F0.300"},
-        Row{"point_keta3", Options(P, 3, "N", 3), "N10 G01 X1000 Y-2500 F300",
+        Row{"point_keta3", Options(P, 3, false, 3), "N10 G01 X1000 Y-2500 F300",
             "N10 G01 X   1.000Y  -2.500F   0.300"},
-        Row{"point_no_trailing_zeros", Options(P, 3, "Y"), "N10 G01 X1000 Y-2500 F300",
+        Row{"point_no_trailing_zeros", Options(P, 3, true), "N10 G01 X1000 Y-2500 F300",
             "N10 G01 X1.0Y-2.5F0.3"},
-        Row{"point_no_trailing_zeros_keta2", Options(P, 3, "Y", 2), "N10 G01 X1000 Y-2500 F300",
+        Row{"point_no_trailing_zeros_keta2", Options(P, 3, true, 2), "N10 G01 X1000 Y-2500 F300",
             "N10 G01 X  1.0Y -2.5F  0.3"},
         Row{"nopoint_basic", Options(W, 3), "G01 X1.0 Y-2.5 F0.3", "G01 X1000Y-2500F300"},
         Row{"nopoint_integer_left_alone", Options(W, 3), "G01 X10 Y2.5", "G01 X10 Y2500"},
@@ -73,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"nopoint_type6", Options(W, 6), "X1.5", "X1500000"},
         Row{"point_zero_and_negative_zero", Options(P, 3), "X0 Y-0", "X0.000Y0.000"},
         Row{"point_type6", Options(P, 6), "X123456", "X0.123456"},
-        Row{"point_type6_keta5", Options(P, 6, "Y", 5), "X1", "X     0.000001"},
-        Row{"point_negative_keta2", Options(P, 1, "N", 2), "X-1", "X -0.1"},
-        Row{"point_long_integer_not_cut", Options(P, 1, "N", 2), "X12345", "X1234.5"},
+        Row{"point_type6_keta5", Options(P, 6, true, 5), "X1", "X     0.000001"},
+        Row{"point_negative_keta2", Options(P, 1, false, 2), "X-1", "X -0.1"},
+        Row{"point_long_integer_not_cut", Options(P, 1, false, 2), "X12345", "X1234.5"},
         Row{"nopoint_comment_kept", Options(W, 3), "G00 X1.5 (MOVE X2.0)", "G00 X1500(MOVE X2.0)"},
         Row{"point_comment_converted", Options(P, 3), "G00 X1500 (MOVE X2000)",
             "G00 X1.500(MOVE X2.000)"},
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"colon_line", Options(P, 3), ":0001 X100", ":0001 X100"},
         Row{"lower_case_letter", Options(P, 3), "x100 X100", "x100 X0.100"},
         Row{"no_convert_letters", Options(P, 3), "T0101 M06 X100", "T0101 M06 X0.100"},
-        Row{"no_convert_lower_case_listed", Options(P, 3, "N", 0, "x"), "X100", "X100"},
+        Row{"no_convert_lower_case_listed", Options(P, 3, false, 0, "x"), "X100", "X100"},
         Row{"lone_minus", Options(P, 3), "X-", "X-"},
         Row{"blank_after_letter", Options(P, 3), "X 100", "X0.100"},
         Row{"number_at_line_start", Options(P, 3), "100 X5", "100 X0.005"},
@@ -99,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"empty_line", Options(P, 3), "", ""},
         Row{"lf_only", Options(W, 3), "\n", "\r"},
         Row{"blanks_behind_unconverted_number_stay", Options(P, 3), "G01 X1000", "G01 X1.000"},
-        Row{"keta_caps_at_35_blanks", Options(P, 1, "N", 1000), "X1",
+        Row{"keta_caps_at_35_blanks", Options(P, 1, false, 1000), "X1",
             "X" + std::string(35, ' ') + "0.1"},
-        Row{"negative_keta_aligns_nothing", Options(P, 3, "N", -4), "X1", "X0.001"},
+        Row{"negative_keta_aligns_nothing", Options(P, 3, false, -4), "X1", "X0.001"},
         Row{"rounding_carries_into_new_digit", Options(W, 2), "X9.995 Y-9.999", "X1000Y-1000"},
         Row{"more_than_18_digits_written_exactly", Options(P, 3),
             "X123456789012345678901234567", "X123456789012345678901234.567"},
@@ -187,18 +188,18 @@ TEST(ConvertLine, FailureKeepsTheCommentStateReached)
     EXPECT_EQ(converter.ConvertLine("Y1.5"), "Y1500");
 }
 
-TEST(ConvertLine, FormatTypeOutsideOneToSixIsRefused)
+TEST(ConvertLine, IncrementOutsideOneToSixPlacesIsRefused)
 {
-    for (FormatType reng : {0, -1, 7}) {
+    for (int reng : {0, -1, 7}) {
         EXPECT_THROW(LineConverter(Options(P, reng)), std::invalid_argument) << reng;
         EXPECT_THROW(LineConverter(Options(W, reng)), std::invalid_argument) << reng;
     }
 }
 
-TEST(ConvertLine, EveryFormatTypeWritesItsPlaces)
+TEST(ConvertLine, EveryIncrementWritesItsPlaces)
 {
     // X10 with all places, X10 without trailing zeros, X1. into increments.
-    const std::vector<std::tuple<FormatType, std::string, std::string, std::string>> rows = {
+    const std::vector<std::tuple<int, std::string, std::string, std::string>> rows = {
         {1, "X1.0", "X1.0", "X10"},
         {2, "X0.10", "X0.1", "X100"},
         {3, "X0.010", "X0.01", "X1000"},
@@ -208,7 +209,7 @@ TEST(ConvertLine, EveryFormatTypeWritesItsPlaces)
     };
     for (const auto& [reng, withZeros, withoutZeros, increments] : rows) {
         EXPECT_EQ(LineConverter(Options(P, reng)).ConvertLine("X10"), withZeros) << reng;
-        EXPECT_EQ(LineConverter(Options(P, reng, "Y")).ConvertLine("X10"), withoutZeros) << reng;
+        EXPECT_EQ(LineConverter(Options(P, reng, true)).ConvertLine("X10"), withoutZeros) << reng;
         EXPECT_EQ(LineConverter(Options(W, reng)).ConvertLine("X1."), increments) << reng;
     }
 }

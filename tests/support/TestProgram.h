@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "app/MainUnit.h"
-#include "windows/SetUnit.h"
-#include "windows/UserForm.h"
-#include "windows/ViewUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/KeepLettersWindow.h"
+#include "gui/FileTypesWindow.h"
+#include "gui/ResultWindow.h"
 
 namespace dotshift::testing {
 
@@ -18,13 +18,13 @@ namespace dotshift::testing {
 struct TestProgram {
     explicit TestProgram(const QString& settingsPath,
                          const QStringList& arguments = {QStringLiteral("dotshift")})
-        : main(std::make_unique<TMainForm>(settingsPath, arguments)),
-          view(std::make_unique<TViewForm>(main->Settings(), [this] { main->ClearLog(); },
-                                           main.get())),
-          user(std::make_unique<TUser>(main->Settings(), main.get())),
-          setd(std::make_unique<TSetdForm>(main->Settings(), main.get()))
+        : main(std::make_unique<MainWindow>(settingsPath, arguments)),
+          result(std::make_unique<ResultWindow>(
+              main->Settings(), [this] { main->ClearLog(); }, main.get())),
+          fileTypes(std::make_unique<FileTypesWindow>(main->Settings(), main.get())),
+          keepLetters(std::make_unique<KeepLettersWindow>(main->Settings(), main.get()))
     {
-        main->SetWindows(view.get(), user.get(), setd.get());
+        main->SetWindows(result.get(), fileTypes.get(), keepLetters.get());
         main->show();
         exposed = QTest::qWaitForWindowExposed(main.get());
     }
@@ -34,9 +34,11 @@ struct TestProgram {
     {
         return main->findChild<T*>(name);
     }
-    QLineEdit* Edit(int field) const
+    QLineEdit* Edit(PathField field) const
     {
-        return Find<QLineEdit>(QStringLiteral("LabeledEdit%1").arg(field));
+        static const char* const names[] = {"sourcePathEdit", "outputFolderEdit", "outputNameEdit",
+                                            "outputExtensionEdit"};
+        return Find<QLineEdit>(QString::fromLatin1(names[static_cast<int>(field)]));
     }
     QPushButton* Button(const char* name) const
     {
@@ -45,17 +47,17 @@ struct TestProgram {
     QAction* Action(const char* name) const { return Find<QAction>(QString::fromLatin1(name)); }
 
     // Types into a path field as the user does, key by key.
-    void Type(int field, const QString& text)
+    void Type(PathField field, const QString& text)
     {
         Edit(field)->clear();
         QTest::keyClicks(Edit(field), text);
     }
     void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
 
-    std::unique_ptr<TMainForm> main;
-    std::unique_ptr<TViewForm> view;
-    std::unique_ptr<TUser> user;
-    std::unique_ptr<TSetdForm> setd;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<ResultWindow> result;
+    std::unique_ptr<FileTypesWindow> fileTypes;
+    std::unique_ptr<KeepLettersWindow> keepLetters;
     bool exposed = false;
 };
 

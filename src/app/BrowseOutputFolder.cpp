@@ -1,0 +1,26 @@
+#include "app/BrowseOutputFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/MainView.h"
+
+namespace dotshift {
+
+void BrowseOutputFolder(MainView& window, const ChooseFolder& choose)
+{
+    AppSettings& settings = window.Settings();
+    const std::string prompt = "現ﾃﾞｨﾚｸﾄﾘ " + settings.outputFolder;
+    std::string folder = settings.outputFolder;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        folder.clear();
+    }
+    if (auto chosen = choose(prompt, folder)) {
+        folder = *chosen;
+    }
+    settings.outputFolder = folder;
+    window.SetFieldText(PathField::OutputFolder, folder);
+}
+
+}  // namespace dotshift

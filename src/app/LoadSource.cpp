@@ -1,0 +1,168 @@
+#include "app/LoadSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Document.h"
+#include "app/MainView.h"
+
+namespace dotshift {
+
+namespace {
+
+constexpr std::size_t kPieceBytes = 499;
+
+const std::string kNotTextQuestion =
+    "ファイル形式が違います。\nそのまま読み込みは可能ですが、データの一部読み込めない可能性が有り"
+    "ます。\n読み込み開始は「はい(Y)」";
+
+class InputFile {
+public:
+    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~InputFile()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+
+    // The whole file; nothing when a read fails.
+    std::optional<std::string> ReadAll() const
+    {
+        std::string bytes;
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
+            bytes.reserve(static_cast<std::size_t>(info.st_size));
+        }
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return std::nullopt;
+            }
+            if (got == 0) {
+                return bytes;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    int fd_;
+};
+
+std::string WithThousands(std::uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) {
+        digits.insert(i - 3, ",");
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> SourceProblem(const std::string& path)
+{
+    const std::string cannotOpen = "ファイル " + path + " は開けません";
+    InputFile file(path);
+    if (!file.IsOpen()) {
+        return cannotOpen;
+    }
+    struct stat info {};
+    if (::fstat(file.Fd(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return cannotOpen;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (S_ISREG(info.st_mode) && size > kMaxSourceBytes) {
+        return "ファイル " + path + " は大きすぎます (" + WithThousands(size) +
+               " バイト、読み込めるのは " + WithThousands(kMaxSourceBytes) + " バイトまで)";
+    }
+    return std::nullopt;
+}
+
+Document ReadLinesAsText(std::string_view bytes)
+{
+    Document document;
+    std::string piece;
+    auto takePiece = [&] {
+        std::string_view text = piece;
+        text = text.substr(0, text.find('\0'));
+        if (!text.empty() && text.back() == '\n') {
+            text.remove_suffix(1);
+        }
+        // A lone CR still separates lines, as it does everywhere else in a document.
+        Document split = Document::FromBytes(text);
+        for (auto& line : split.Lines()) {
+            if (!line.empty()) {
+                document.Lines().push_back(std::move(line));
+            }
+        }
+        piece.clear();
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;  // text mode: CR LF reads as LF
+        }
+        piece.push_back(c);
+        if (c == '\n' || piece.size() == kPieceBytes) {
+            takePiece();
+        }
+    }
+    if (!piece.empty()) {
+        takePiece();
+    }
+    document.SetEndsWithBreak(!bytes.empty() && bytes.back() == '\n');
+    return document;
+}
+
+void LoadSource(MainView& window, const std::string& path)
+{
+    Document& document = window.SourceDocument();
+    std::optional<std::string> bytes;
+    {
+        InputFile file(path);
+        if (file.IsOpen()) {
+            bytes = file.ReadAll();
+        }
+    }
+    if (bytes) {
+        const std::size_t zero = bytes->find('\0');
+        if (zero != std::string::npos) {
+            bytes->resize(zero);
+        }
+        document = Document::FromBytes(*bytes);
+        bytes.reset();
+        window.DocumentReplaced();
+    }
+    if (document.LineCount() > 0) {
+        return;
+    }
+    const Answer answer =
+        window.AskYesNo(kNotTextQuestion, window.WindowLeft() + 50, window.WindowTop() + 50);
+    if (answer == Answer::Yes) {
+        InputFile file(path);
+        if (file.IsOpen()) {
+            if (auto all = file.ReadAll()) {
+                document = ReadLinesAsText(*all);
+                window.DocumentReplaced();
+            }
+        }
+    }
+    window.ShowDocumentStart();
+}
+
+}  // namespace dotshift

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "app/AppSettings.h"
+#include "engine/ConversionOptions.h"
+#include "engine/Document.h"
+
+namespace dotshift {
+
+enum class MessageIcon { Error, Warning, Information };
+
+enum class Answer { Ok, Yes, No, Closed };
+
+// The four path fields of the main window, in their order on the window.
+enum class PathField { Source, OutputFolder, OutputName, OutputExtension };
+inline constexpr PathField kPathFields[] = {PathField::Source, PathField::OutputFolder,
+                                            PathField::OutputName, PathField::OutputExtension};
+
+// The buttons a run enables and disables.
+enum class RunButton { Start, Abort, Exit };
+
+// The main window as the run, source loading, the recent file list and the source selection see
+// it. The desktop window implements it with widgets; tests implement it with a recording fake.
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    // State the main window owns.
+    virtual AppSettings& Settings() = 0;
+    virtual std::string& OutputPath() = 0;
+    // Set by the abort button, read by the run after each yield.
+    virtual bool& AbortRequested() = 0;
+
+    virtual std::string FieldText(PathField field) const = 0;
+    virtual void SetFieldText(PathField field, const std::string& text) = 0;
+    virtual void FocusField(PathField field) = 0;
+
+    virtual void SetButtonEnabled(RunButton button, bool enabled) = 0;
+
+    // The direction radio buttons; both may stand unchecked.
+    virtual std::optional<ConversionDirection> ChosenDirection() const = 0;
+    virtual void ShowDirection(std::optional<ConversionDirection> direction) = 0;
+    // The increment radio group; none may be chosen.
+    virtual std::optional<Increment> ChosenIncrement() const = 0;
+    virtual void ShowIncrement(std::optional<Increment> increment) = 0;
+
+    virtual int WindowLeft() const = 0;
+    virtual int WindowTop() const = 0;
+
+    // A modal question with the warning icon, caption "警告" and the buttons "はい(&Y)" and
+    // "いいえ(&N)", its top-left corner at the given screen point.
+    virtual Answer AskYesNo(const std::string& text, int left, int top) = 0;
+    // A modal message with one OK button.
+    virtual void ShowMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon) = 0;
+
+    // The line above the panes that names the output file.
+    virtual void SetOutputCaption(const std::string& text) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetProgressMinimum(int value) = 0;
+    virtual void SetProgressMaximum(int value) = 0;
+    virtual void SetProgressPosition(int value) = 0;
+
+    // The source pane is a view of this document. The run changes the model; the view follows
+    // when told, at the latest at the next yield.
+    virtual Document& SourceDocument() = 0;
+    virtual void DocumentReplaced() = 0;                // cleared or loaded whole
+    virtual void LineConverted(std::size_t index) = 0;  // keep that line at the pane's top
+    virtual void ShowDocumentStart() = 0;               // caret to the start, scrolled into view
+
+    // The log pane, the conversion log.
+    virtual void ClearLog() = 0;
+    virtual void AppendLog(const std::string& line) = 0;
+    virtual std::string LogText() const = 0;
+
+    // Lets pending window events through; how often it really does is the window's business.
+    virtual void ProcessEvents() = 0;
+    // True once the main window has been closed: a run then ends without a word.
+    virtual bool Closing() const = 0;
+
+    // Hands the converted text, the log and the output path to the result window, and shows it
+    // modally; returns when it closes.
+    virtual void HandOverResult(Document converted, const std::string& log,
+                                const std::string& outputPath) = 0;
+    virtual void ShowResultModal() = 0;
+
+    virtual void SetScreenSaverActive(bool active) = 0;
+
+    // The recent files at the file menu's positions 0..4, and the separator above them.
+    virtual void ShowRecentItem(int index, const std::string& caption) = 0;
+    virtual void ShowRecentSeparator() = 0;
+};
+
+}  // namespace dotshift

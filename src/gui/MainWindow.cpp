@@ -1,0 +1,384 @@
+#include "gui/MainWindow.h"
+
+#include <QActionGroup>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/BrowseOutputFolder.h"
+#include "app/ConversionRun.h"
+#include "app/FileTypeList.h"
+#include "app/OptionChoices.h"
+#include "app/RecentFileList.h"
+#include "app/RefusedCharacters.h"
+#include "app/SelectSourceFile.h"
+#include "app/SettingsFile.h"
+#include "gui/Controls.h"
+#include "gui/DocumentView.h"
+#include "gui/FileTypesWindow.h"
+#include "gui/FolderDialog.h"
+#include "gui/JapaneseFonts.h"
+#include "gui/KeepLettersWindow.h"
+#include "gui/KeyFilter.h"
+#include "gui/OpenSourceCommand.h"
+#include "platform/FileWriter.h"
+
+namespace dotshift {
+
+namespace {
+
+const QStringList kIncrementCaptions = {
+    QStringLiteral("1 <--> 0.1"),        QStringLiteral("1 <--> 0.01"),
+    QStringLiteral("1 <--> 0.001 (1μ)"), QStringLiteral("1 <--> 0.0001(0.1μ)"),
+    QStringLiteral("1 <--> 0.00001"),    QStringLiteral("1 <--> 0.000001"),
+};
+
+const QStringList kAlignCaptions = {
+    QStringLiteral("桁揃え無し"),     QStringLiteral("小数点以上１桁"),
+    QStringLiteral("小数点以上２桁"), QStringLiteral("小数点以上３桁"),
+    QStringLiteral("小数点以上４桁"), QStringLiteral("小数点以上５桁"),
+};
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QString settingsPath, const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), settingsPath_(std::move(settingsPath))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(JapaneseFonts::Proportional());
+    BuildControls();
+    BuildMenus();
+    setAcceptDrops(true);
+    LoadSettingsAndArguments(arguments);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildControls()
+{
+    auto* central = new QWidget(this);
+    central->setFixedSize(502, 445);
+    setCentralWidget(central);
+
+    auto* pathPanel = new QFrame(central);
+    pathPanel->setObjectName(QStringLiteral("pathPanel"));
+    pathPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pathPanel->setGeometry(0, 0, 502, 229);
+
+    sourcePathEdit_ = AddLabeledField(pathPanel, "sourcePathEdit", QStringLiteral("変換前ﾌｧｲﾙ名"),
+                                      QRect(5, 20, 380, 20));
+    outputFolderEdit_ = AddLabeledField(pathPanel, "outputFolderEdit",
+                                        QStringLiteral("ﾌｫﾙﾀﾞ(変換後)"), QRect(5, 80, 380, 20));
+    outputNameEdit_ = AddLabeledField(pathPanel, "outputNameEdit",
+                                      QStringLiteral("ﾌｧｲﾙ名（変換後)"), QRect(5, 120, 150, 20));
+    outputExtensionEdit_ =
+        AddLabeledField(pathPanel, "outputExtensionEdit", QStringLiteral("拡張子(変換後後)"),
+                        QRect(160, 120, 80, 20));
+
+    browseSourceButton_ = AddButton(pathPanel, "browseSourceButton", QStringLiteral("..."),
+                                    QRect(400, 20, 20, 20), QStringLiteral("変換前ﾌｧｲﾙを選択"));
+    browseFolderButton_ = AddButton(pathPanel, "browseFolderButton", QStringLiteral("..."),
+                                    QRect(400, 80, 20, 20), QStringLiteral("ﾌｫﾙﾀﾞを選択"));
+    startButton_ =
+        AddButton(pathPanel, "startButton", QStringLiteral("開始"), QRect(8, 152, 80, 25));
+    abortButton_ =
+        AddButton(pathPanel, "abortButton", QStringLiteral("中止"), QRect(96, 152, 80, 25));
+    exitButton_ =
+        AddButton(pathPanel, "exitButton", QStringLiteral("終了"), QRect(185, 152, 80, 25));
+    abortButton_->setEnabled(false);
+
+    withPointRadio_ = new QRadioButton(QStringLiteral("小数点有り"), pathPanel);
+    withPointRadio_->setObjectName(QStringLiteral("withPointRadio"));
+    withPointRadio_->setAccessibleName(withPointRadio_->text());
+    withPointRadio_->setGeometry(280, 110, 83, 17);
+    withoutPointRadio_ = new QRadioButton(QStringLiteral("小数点無し"), pathPanel);
+    withoutPointRadio_->setObjectName(QStringLiteral("withoutPointRadio"));
+    withoutPointRadio_->setAccessibleName(withoutPointRadio_->text());
+    withoutPointRadio_->setGeometry(280, 130, 83, 17);
+    // Both may stand unchecked (a stored direction that is neither 1 nor 2).
+    directionGroup_ = new QButtonGroup(this);
+    directionGroup_->setExclusive(true);
+    directionGroup_->addButton(withPointRadio_);
+    directionGroup_->addButton(withoutPointRadio_);
+    withPointRadio_->setAutoExclusive(false);
+    withoutPointRadio_->setAutoExclusive(false);
+
+    incrementBox_ = new QGroupBox(QStringLiteral("書式ﾀｲﾌﾟ"), pathPanel);
+    incrementBox_->setObjectName(QStringLiteral("incrementBox"));
+    incrementBox_->setAccessibleName(incrementBox_->title());
+    incrementBox_->setGeometry(360, 105, 140, 120);
+    incrementGroup_ = new QButtonGroup(this);
+    incrementGroup_->setExclusive(true);
+    for (int i = 0; i < kIncrementCaptions.size(); ++i) {
+        auto* item = new QRadioButton(kIncrementCaptions[i], incrementBox_);
+        item->setObjectName(QStringLiteral("incrementRadio%1").arg(i + 1));
+        item->setAccessibleName(kIncrementCaptions[i]);
+        item->setGeometry(8, 18 + i * 16, 128, 16);
+        item->setAutoExclusive(false);
+        incrementGroup_->addButton(item, i + 1);  // the id is the increment's decimal places
+    }
+
+    outputCaption_ = new QLabel(QStringLiteral("名前:"), central);
+    outputCaption_->setObjectName(QStringLiteral("outputCaptionLabel"));
+    outputCaption_->setGeometry(0, 236, 502, 14);
+
+    sourcePane_ = new DocumentView(central);
+    sourcePane_->setObjectName(QStringLiteral("sourcePane"));
+    sourcePane_->setAccessibleName(QStringLiteral("変換前ﾃﾞｰﾀ"));
+    sourcePane_->SetDocument(&document_);
+    sourcePane_->setGeometry(0, 252, 273, 194);
+    logPane_ = new QPlainTextEdit(central);
+    logPane_->setObjectName(QStringLiteral("logPane"));
+    logPane_->setAccessibleName(QStringLiteral("ﾛｸﾞ"));
+    logPane_->setGeometry(280, 252, 221, 194);
+    logPane_->setFont(JapaneseFonts::Monospaced());
+    logPane_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logPane_->setPlainText(QStringLiteral("----- ﾛｸﾞ -----"));
+
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setFixedWidth(100);
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setMinimumWidth(50);
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(21);
+    statusBar()->addWidget(progressBar_);
+    statusBar()->addWidget(statusLabel_, 1);
+
+    QWidget* order[] = {sourcePathEdit_,      outputFolderEdit_,
+                        outputNameEdit_,      browseSourceButton_,
+                        outputExtensionEdit_, browseFolderButton_,
+                        startButton_,         abortButton_,
+                        exitButton_,          withPointRadio_,
+                        withoutPointRadio_,   incrementBox_,
+                        sourcePane_,          logPane_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+
+    KeyFilter::RefuseCharacters(outputFolderEdit_, FolderFieldRule().refused,
+                                FolderFieldRule().message);
+    KeyFilter::RefuseCharacters(outputNameEdit_, NameFieldRule().refused, NameFieldRule().message);
+    KeyFilter::RefuseCharacters(outputExtensionEdit_, ExtensionFieldRule().refused,
+                                ExtensionFieldRule().message);
+
+    connect(browseSourceButton_, &QPushButton::clicked, this,
+            [this] { OpenSourceFile(*this, this, fileTypeList_); });
+    connect(browseFolderButton_, &QPushButton::clicked, this, [this] {
+        BrowseOutputFolder(*this, [this](const std::string& prompt, const std::string& start) {
+            return ChooseFolderWithDialog(this, prompt, start);
+        });
+    });
+    connect(startButton_, &QPushButton::clicked, this, [this] { StartClicked(); });
+    connect(abortButton_, &QPushButton::clicked, this, [this] { RequestAbort(*this); });
+    connect(exitButton_, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto addAction = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    auto placeholder = [](QAction* action) { action->setEnabled(false); };
+
+    QMenu* fileMenu = bar->addMenu(QStringLiteral("ファイル"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    placeholder(
+        addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成")));
+    placeholder(addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録")));
+    fileMenu->addSeparator();
+    for (int i = 0; i < 5; ++i) {
+        recentFileItems_[i] = addAction(fileMenu, "", QString());
+        recentFileItems_[i]->setObjectName(QStringLiteral("recentFileAction%1").arg(i + 1));
+        recentFileItems_[i]->setVisible(false);
+        connect(recentFileItems_[i], &QAction::triggered, this, [this, i] {
+            OpenRecentFile(*this, settings_.recentFiles[static_cast<std::size_t>(i)]);
+        });
+    }
+    recentFilesSeparator_ = fileMenu->addSeparator();
+    recentFilesSeparator_->setObjectName(QStringLiteral("recentFilesSeparator"));
+    recentFilesSeparator_->setVisible(false);
+    connect(addAction(fileMenu, "exitAction", QStringLiteral("終了")), &QAction::triggered, this,
+            [this] { close(); });
+
+    QMenu* optionsMenu = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
+    outputFolderFollowsSourceItem_ = addAction(optionsMenu, "outputFolderFollowsSourceAction",
+                                               QStringLiteral("ｺﾝﾊﾟｲﾙ後ﾌｧｲﾙをｿｰｽﾌｧｲﾙﾌｫﾙﾀﾞ"));
+    outputFolderFollowsSourceItem_->setCheckable(true);
+    connect(outputFolderFollowsSourceItem_, &QAction::triggered, this,
+            [this](bool checked) { settings_.outputFolderFollowsSource = YesNo(checked); });
+    connect(
+        addAction(optionsMenu, "editKeepLettersAction", QStringLiteral("変換しないｱﾄﾞﾚｽを編集")),
+        &QAction::triggered, this, [this] {
+            if (keepLettersWindow_ != nullptr) {
+                keepLettersWindow_->ShowModal();
+            }
+        });
+    noTrailingZerosItem_ = addAction(optionsMenu, "noTrailingZerosAction",
+                                     QStringLiteral("小数点有り変換で末尾の０は付けない"));
+    noTrailingZerosItem_->setCheckable(true);
+    connect(noTrailingZerosItem_, &QAction::triggered, this,
+            [this](bool checked) { settings_.noTrailingZeros = YesNo(checked); });
+    QMenu* alignMenu =
+        optionsMenu->addMenu(QStringLiteral("小数点有り変換で小数点以上の桁数（揃え）"));
+    alignMenu->menuAction()->setObjectName(QStringLiteral("alignDigitsMenu"));
+    auto* alignGroup = new QActionGroup(this);
+    alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int digits = 0; digits < 6; ++digits) {
+        QAction* item = alignMenu->addAction(kAlignCaptions[digits]);
+        item->setObjectName(QStringLiteral("alignDigitsAction%1").arg(digits));
+        item->setCheckable(true);
+        item->setData(digits);
+        alignGroup->addAction(item);
+        alignItems_[static_cast<std::size_t>(digits)] = item;
+        connect(item, &QAction::triggered, this, [this, item, digits] {
+            item->setChecked(true);  // a click on the checked item keeps it checked
+            settings_.alignDigits = digits;
+        });
+    }
+
+    QMenu* settingsMenu = bar->addMenu(QStringLiteral("設定"));
+    settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
+    connect(addAction(settingsMenu, "editFileTypesAction", QStringLiteral("ﾕｰｻﾞ定義(拡張子)")),
+            &QAction::triggered, this, [this] {
+                if (fileTypesWindow_ != nullptr) {
+                    fileTypesWindow_->ShowModal();
+                }
+                fileTypeList_ = BuildFileTypeList(settings_);
+            });
+
+    QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    placeholder(addAction(help, "homepageAction", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ")));
+    placeholder(addAction(help, "mailAction", QStringLiteral("ﾒｰﾙ")));
+    help->addSeparator();
+    placeholder(addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ")));
+}
+
+void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
+{
+    const auto bytes = platform::ReadWholeFile(settingsPath_);
+    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(bytes.value_or("")));
+    settings_ = loaded.settings;
+    move(loaded.mainWindow.left, loaded.mainWindow.top);
+
+    outputFolderFollowsSourceItem_->setChecked(IsYes(settings_.outputFolderFollowsSource));
+    noTrailingZerosItem_->setChecked(IsYes(settings_.noTrailingZeros));
+    if (const auto item = AlignItemFor(settings_.alignDigits)) {
+        alignItems_[static_cast<std::size_t>(*item)]->setChecked(true);
+    }
+    fileTypeList_ = BuildFileTypeList(settings_);
+
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].contains(QLatin1Char(NativePaths().folder))) {
+            SelectSourceFile(*this, arguments[i].toStdString(), FolderOption::Ignored);
+            break;
+        }
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        ShowStoredChoices();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::ShowStoredChoices()
+{
+    ShowDirection(DirectionItemFor(settings_.direction));
+    ShowIncrement(IncrementItemFor(settings_.increment));
+    RefreshRecentMenu(*this);
+    setWindowTitle(QStringLiteral("ドットシフト Ver") + QString::fromLatin1(kVersion));
+}
+
+void MainWindow::SaveSettingsFile()
+{
+    TakeChoicesIntoSettings(*this);
+    // Read afresh: lines that are not ours, written meanwhile by anyone, are kept.
+    SettingsFile file =
+        SettingsFile::FromBytes(platform::ReadWholeFile(settingsPath_).value_or(""));
+    SaveSettings(file, settings_, WindowPosition{x(), y()});
+    if (const auto problem = platform::WriteFileAtomically(settingsPath_, file.ToBytes())) {
+        QMessageBox::critical(this, QStringLiteral("Dotshift"), Q(*problem));
+    }
+    screenSaver_.SetActive(true);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    SaveSettingsFile();
+    closing_ = true;  // a run in progress ends at its next turn, without a word
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (urls.size() != 1) {
+        ShowMessage("複数は不可です。", "確認", MessageIcon::Error);
+        return;
+    }
+    const QString path =
+        urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
+    SelectSourceFile(*this, path.toStdString(), FolderOption::Tested);
+    AddRecentFile(*this, FieldText(PathField::Source));
+}
+
+void MainWindow::StartClicked()
+{
+    if (runActive_) {
+        return;
+    }
+    runActive_ = true;
+    yieldClock_.start();
+    StartConversion(*this);
+    FlushToWidgets();
+    runActive_ = false;
+}
+
+}  // namespace dotshift

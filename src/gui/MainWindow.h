@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStringList>
+
+#include "app/AppSettings.h"
+#include "app/MainView.h"
+#include "engine/Document.h"
+#include "platform/ScreenSaver.h"
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace dotshift {
+
+class DocumentView;
+class FileTypesWindow;
+class KeepLettersWindow;
+class ResultWindow;
+
+// The main window: source and output fields, direction and increment, the run with its source
+// pane, log pane, status text and progress bar, and the menus.
+class MainWindow : public QMainWindow, public MainView {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kVersion = "1.17";
+
+    // settingsPath: the settings file; arguments: the command line, program name first.
+    MainWindow(QString settingsPath, const QStringList& arguments, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The other windows, created after this one.
+    void SetWindows(ResultWindow* result, FileTypesWindow* fileTypes,
+                    KeepLettersWindow* keepLetters)
+    {
+        resultWindow_ = result;
+        fileTypesWindow_ = fileTypes;
+        keepLettersWindow_ = keepLetters;
+    }
+
+    // The open dialog's file types, rebuilt after the file types window closes.
+    const std::string& FileTypeList() const { return fileTypeList_; }
+
+    bool RunActive() const { return runActive_; }
+
+    // MainView
+    AppSettings& Settings() override { return settings_; }
+    std::string& OutputPath() override { return outputPath_; }
+    bool& AbortRequested() override { return abortRequested_; }
+    std::string FieldText(PathField field) const override;
+    void SetFieldText(PathField field, const std::string& text) override;
+    void FocusField(PathField field) override;
+    void SetButtonEnabled(RunButton button, bool enabled) override;
+    std::optional<ConversionDirection> ChosenDirection() const override;
+    void ShowDirection(std::optional<ConversionDirection> direction) override;
+    std::optional<Increment> ChosenIncrement() const override;
+    void ShowIncrement(std::optional<Increment> increment) override;
+    int WindowLeft() const override;
+    int WindowTop() const override;
+    Answer AskYesNo(const std::string& text, int left, int top) override;
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
+    void SetOutputCaption(const std::string& text) override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgressMinimum(int value) override;
+    void SetProgressMaximum(int value) override;
+    void SetProgressPosition(int value) override;
+    Document& SourceDocument() override { return document_; }
+    void DocumentReplaced() override;
+    void LineConverted(std::size_t index) override;
+    void ShowDocumentStart() override;
+    void ClearLog() override;
+    void AppendLog(const std::string& line) override;
+    std::string LogText() const override;
+    void ProcessEvents() override;
+    bool Closing() const override { return closing_; }
+    void HandOverResult(Document converted, const std::string& log,
+                        const std::string& outputPath) override;
+    void ShowResultModal() override;
+    void SetScreenSaverActive(bool active) override;
+    void ShowRecentItem(int index, const std::string& caption) override;
+    void ShowRecentSeparator() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void LoadSettingsAndArguments(const QStringList& arguments);
+    void ShowStoredChoices();
+    void SaveSettingsFile();
+    void StartClicked();
+    QLineEdit* Field(PathField field) const;
+    // Brings the widgets up to the model: status text, progress, the source pane.
+    void FlushToWidgets();
+
+    QString settingsPath_;
+    AppSettings settings_;
+    std::string outputPath_;
+    bool abortRequested_ = false;
+    Document document_;
+    ResultWindow* resultWindow_ = nullptr;
+    FileTypesWindow* fileTypesWindow_ = nullptr;
+    KeepLettersWindow* keepLettersWindow_ = nullptr;
+    std::string fileTypeList_;
+    platform::ScreenSaver screenSaver_;
+    bool shownOnce_ = false;
+    bool closing_ = false;
+    bool runActive_ = false;
+
+    // What the widgets are to show at the next flush.
+    std::string statusText_;
+    int progressMin_ = 0;
+    int progressMax_ = 100;
+    int progressPos_ = 0;
+    bool paneReset_ = false;
+    long lastConverted_ = -1;
+    QElapsedTimer yieldClock_;
+
+    QLineEdit* sourcePathEdit_ = nullptr;
+    QLineEdit* outputFolderEdit_ = nullptr;
+    QLineEdit* outputNameEdit_ = nullptr;
+    QLineEdit* outputExtensionEdit_ = nullptr;
+    QPushButton* browseSourceButton_ = nullptr;
+    QPushButton* browseFolderButton_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* abortButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QRadioButton* withPointRadio_ = nullptr;
+    QRadioButton* withoutPointRadio_ = nullptr;
+    QButtonGroup* directionGroup_ = nullptr;
+    QGroupBox* incrementBox_ = nullptr;
+    QButtonGroup* incrementGroup_ = nullptr;
+    QLabel* outputCaption_ = nullptr;
+    DocumentView* sourcePane_ = nullptr;
+    QPlainTextEdit* logPane_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QAction* outputFolderFollowsSourceItem_ = nullptr;
+    QAction* noTrailingZerosItem_ = nullptr;
+    std::array<QAction*, 6> alignItems_{};
+    std::array<QAction*, 5> recentFileItems_{};
+    QAction* recentFilesSeparator_ = nullptr;
+};
+
+}  // namespace dotshift

@@ -1,0 +1,277 @@
+// The main window as the run and the other commands see it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "gui/MainWindow.h"
+#include "gui/DocumentView.h"
+#include "gui/ResultWindow.h"
+
+namespace dotshift {
+
+namespace {
+
+// The run yields after every line; the event loop really turns only this often, so that a long
+// program converts at engine speed and "中止" still answers at once.
+constexpr qint64 kYieldIntervalMs = 25;
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+QLineEdit* MainWindow::Field(PathField field) const
+{
+    switch (field) {
+        case PathField::Source:
+            return sourcePathEdit_;
+        case PathField::OutputFolder:
+            return outputFolderEdit_;
+        case PathField::OutputName:
+            return outputNameEdit_;
+        case PathField::OutputExtension:
+            break;
+    }
+    return outputExtensionEdit_;
+}
+
+std::string MainWindow::FieldText(PathField field) const
+{
+    return Field(field)->text().toStdString();
+}
+
+void MainWindow::SetFieldText(PathField field, const std::string& text)
+{
+    Field(field)->setText(Q(text));
+}
+
+void MainWindow::FocusField(PathField field)
+{
+    Field(field)->setFocus();
+}
+
+void MainWindow::SetButtonEnabled(RunButton button, bool enabled)
+{
+    QPushButton* target = button == RunButton::Start   ? startButton_
+                          : button == RunButton::Abort ? abortButton_
+                                                       : exitButton_;
+    target->setEnabled(enabled);
+}
+
+std::optional<ConversionDirection> MainWindow::ChosenDirection() const
+{
+    if (withPointRadio_->isChecked()) {
+        return ConversionDirection::WithPoint;
+    }
+    if (withoutPointRadio_->isChecked()) {
+        return ConversionDirection::WithoutPoint;
+    }
+    return std::nullopt;
+}
+
+void MainWindow::ShowDirection(std::optional<ConversionDirection> direction)
+{
+    // Unchecking both of an exclusive pair needs the group to let go for a moment.
+    directionGroup_->setExclusive(false);
+    withPointRadio_->setChecked(direction == ConversionDirection::WithPoint);
+    withoutPointRadio_->setChecked(direction == ConversionDirection::WithoutPoint);
+    directionGroup_->setExclusive(true);
+}
+
+std::optional<Increment> MainWindow::ChosenIncrement() const
+{
+    return IncrementWithDecimalPlaces(incrementGroup_->checkedId());
+}
+
+void MainWindow::ShowIncrement(std::optional<Increment> increment)
+{
+    const int id = increment ? DecimalPlaces(*increment) : -1;
+    incrementGroup_->setExclusive(false);
+    for (QAbstractButton* item : incrementGroup_->buttons()) {
+        item->setChecked(incrementGroup_->id(item) == id);
+    }
+    incrementGroup_->setExclusive(true);
+}
+
+int MainWindow::WindowLeft() const
+{
+    return x();
+}
+
+int MainWindow::WindowTop() const
+{
+    return y();
+}
+
+Answer MainWindow::AskYesNo(const std::string& text, int left, int top)
+{
+    FlushToWidgets();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), Q(text), QMessageBox::NoButton,
+                    this);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.move(left, top);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        return Answer::Yes;
+    }
+    return box.clickedButton() == no ? Answer::No : Answer::Closed;
+}
+
+void MainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    FlushToWidgets();
+    const QMessageBox::Icon boxIcon = icon == MessageIcon::Error     ? QMessageBox::Critical
+                                      : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(boxIcon, Q(caption), Q(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void MainWindow::SetOutputCaption(const std::string& text)
+{
+    outputCaption_->setText(Q(text));
+}
+
+void MainWindow::SetStatusText(const std::string& text)
+{
+    statusText_ = text;
+    if (!runActive_) {
+        statusLabel_->setText(Q(text));
+    }
+}
+
+void MainWindow::SetProgressMinimum(int value)
+{
+    progressMin_ = value;
+    if (!runActive_) {
+        FlushToWidgets();
+    }
+}
+
+void MainWindow::SetProgressMaximum(int value)
+{
+    progressMax_ = value;
+    if (!runActive_) {
+        FlushToWidgets();
+    }
+}
+
+void MainWindow::SetProgressPosition(int value)
+{
+    progressPos_ = value;
+    if (!runActive_) {
+        FlushToWidgets();
+    }
+}
+
+void MainWindow::DocumentReplaced()
+{
+    paneReset_ = true;
+    lastConverted_ = -1;
+}
+
+void MainWindow::LineConverted(std::size_t index)
+{
+    lastConverted_ = static_cast<long>(index);
+}
+
+void MainWindow::ShowDocumentStart()
+{
+    FlushToWidgets();
+    sourcePane_->ShowLineAtTop(0);
+}
+
+void MainWindow::ClearLog()
+{
+    logPane_->clear();
+}
+
+void MainWindow::AppendLog(const std::string& line)
+{
+    logPane_->appendPlainText(Q(line));
+}
+
+std::string MainWindow::LogText() const
+{
+    const QString text = logPane_->toPlainText();
+    if (text.isEmpty()) {
+        return {};
+    }
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return (crlf + QStringLiteral("\r\n")).toStdString();
+}
+
+void MainWindow::FlushToWidgets()
+{
+    statusLabel_->setText(Q(statusText_));
+    progressBar_->setRange(progressMin_, std::max(progressMin_, progressMax_));
+    progressBar_->setValue(
+        std::clamp(progressPos_, progressMin_, std::max(progressMin_, progressMax_)));
+    if (paneReset_) {
+        paneReset_ = false;
+        sourcePane_->Reset();
+    }
+    if (lastConverted_ >= 0) {
+        // The line written last stands at the top of the pane.
+        sourcePane_->ShowLineAtTop(lastConverted_);
+        lastConverted_ = -1;
+    }
+}
+
+void MainWindow::ProcessEvents()
+{
+    if (yieldClock_.isValid() && yieldClock_.elapsed() < kYieldIntervalMs) {
+        return;
+    }
+    FlushToWidgets();
+    QApplication::processEvents();
+    yieldClock_.start();
+}
+
+void MainWindow::HandOverResult(Document converted, const std::string& log,
+                                const std::string& outputPath)
+{
+    if (resultWindow_ != nullptr) {
+        resultWindow_->HandOver(std::move(converted), log, outputPath);
+    }
+}
+
+void MainWindow::ShowResultModal()
+{
+    FlushToWidgets();
+    if (resultWindow_ != nullptr) {
+        resultWindow_->ShowModal();
+    }
+}
+
+void MainWindow::SetScreenSaverActive(bool active)
+{
+    screenSaver_.SetActive(active);
+}
+
+void MainWindow::ShowRecentItem(int index, const std::string& caption)
+{
+    QAction* item = recentFileItems_.at(static_cast<std::size_t>(index));
+    item->setText(Q(caption));
+    item->setVisible(true);
+}
+
+void MainWindow::ShowRecentSeparator()
+{
+    recentFilesSeparator_->setVisible(true);
+}
+
+}  // namespace dotshift

@@ -1,0 +1,154 @@
+#include "gui/ResultWindow.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "engine/Cp932.h"
+#include "engine/EditedText.h"
+#include "platform/FileWriter.h"
+#include "gui/JapaneseFonts.h"
+#include "gui/TextPane.h"
+
+namespace dotshift {
+
+ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
+                           QWidget* parent)
+    : QDialog(parent), settings_(settings), clearMainLog_(std::move(clearMainLog))
+{
+    setObjectName(QStringLiteral("resultWindow"));
+    setWindowTitle(QStringLiteral("ViewForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(JapaneseFonts::Proportional());
+    setModal(true);
+
+    outputPathLabel_ = new QLabel(this);
+    outputPathLabel_->setObjectName(QStringLiteral("outputPathLabel"));
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    convertedPane_ = TextPane::Create(nullptr, QStringLiteral("convertedPane"), 10);
+    logPane_ = TextPane::Create(nullptr, QStringLiteral("logPane"), 10);
+    convertedPane_->setAccessibleName(QStringLiteral("変換データ"));
+    logPane_->setAccessibleName(QStringLiteral("ログデータ"));
+    tabs_->addTab(convertedPane_, QStringLiteral("変換データ"));
+    tabs_->addTab(logPane_, QStringLiteral("ログデータ"));
+
+    auto makeButton = [this](const char* name, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(caption);
+        button->setAutoDefault(false);
+        return button;
+    };
+    saveButton_ = makeButton("saveButton", QStringLiteral("保存"));
+    printButton_ = makeButton("printButton", QStringLiteral("印刷"));
+    printerSetupButton_ = makeButton("printerSetupButton", QStringLiteral("ﾌﾟﾘﾝﾀ設定"));
+    backButton_ = makeButton("backButton", QStringLiteral("戻る"));
+    // Printing comes with its own window.
+    printButton_->setEnabled(false);
+    printerSetupButton_->setEnabled(false);
+    setTabOrder(saveButton_, printButton_);
+    setTabOrder(printButton_, printerSetupButton_);
+    setTabOrder(printerSetupButton_, backButton_);
+    setTabOrder(backButton_, tabs_);
+
+    connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(backButton_, &QPushButton::clicked, this, [this] {
+        if (clearMainLog_) {
+            clearMainLog_();
+        }
+        reject();
+    });
+    resize(492, 473);
+}
+
+void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
+                            const std::string& outputPath)
+{
+    document_ = std::move(converted);
+    TextPane::SetText(convertedPane_, Cp932ToUtf8(document_.ToBytes()));
+    TextPane::SetText(logPane_, logUtf8);
+    saveButton_->setEnabled(true);
+    outputPath_ = outputPath;
+    outputPathLabel_->setText(QString::fromStdString(outputPath));
+}
+
+void ResultWindow::ShowModal()
+{
+    exec();
+}
+
+void ResultWindow::showEvent(QShowEvent* event)
+{
+    RestoreGeometry();
+    QDialog::showEvent(event);
+}
+
+void ResultWindow::RestoreGeometry()
+{
+    move(settings_.resultLeft, settings_.resultTop);
+    setFixedSize(std::max(settings_.resultWidth, 200), std::max(settings_.resultHeight, 150));
+    TextPane::SetFontSize(convertedPane_, settings_.resultFontSize);
+    TextPane::SetFontSize(logPane_, settings_.resultFontSize);
+    tabs_->setCurrentIndex(0);
+}
+
+void ResultWindow::resizeEvent(QResizeEvent* event)
+{
+    const int w = width();
+    const int h = height();
+    outputPathLabel_->setGeometry(0, 0, w, 14);
+    tabs_->setGeometry(0, 14, w, std::max(h - 14 - 40, 50));
+    const int y = h - 33;
+    saveButton_->setGeometry(10, y, 80, 25);
+    printButton_->setGeometry(100, y, 80, 25);
+    printerSetupButton_->setGeometry(190, y, 80, 25);
+    backButton_->setGeometry(300, y, 80, 25);
+    QDialog::resizeEvent(event);
+}
+
+void ResultWindow::done(int result)
+{
+    StoreGeometry();
+    QDialog::done(result);
+}
+
+void ResultWindow::StoreGeometry()
+{
+    settings_.resultLeft = x();
+    settings_.resultTop = y();
+    settings_.resultWidth = width();
+    settings_.resultHeight = height();
+}
+
+void ResultWindow::Save()
+{
+    std::string bytes;
+    if (!convertedPane_->isModified()) {
+        bytes = document_.ToBytes();
+    } else {
+        EditedTextBytes edited = EncodeEditedText(document_, TextPane::Text(convertedPane_));
+        if (edited.problem) {
+            QMessageBox::critical(
+                this, QStringLiteral("Dotshift"),
+                QString::fromStdString(UnsavableCharacterMessage(*edited.problem)));
+            return;
+        }
+        bytes = std::move(edited.bytes);
+    }
+    const QString path = QString::fromStdString(outputPath_);
+    if (platform::WriteFileAtomically(path, bytes)) {
+        QMessageBox::critical(this, QStringLiteral("Dotshift"),
+                              QStringLiteral("ファイル %1 を作成できません").arg(path));
+        return;
+    }
+    saveButton_->setEnabled(false);
+}
+
+}  // namespace dotshift

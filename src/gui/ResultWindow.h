@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "app/AppSettings.h"
+#include "engine/Document.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QsciScintilla;
+
+namespace dotshift {
+
+// The result window: the converted text and the run's log on two tabs, and the only place where
+// the output file is written.
+class ResultWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // clearMainLog empties the main window's log ("戻る" does that).
+    ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
+                 QWidget* parent = nullptr);
+
+    // Takes a run's result: the converted document, the log text and the output path.
+    void HandOver(Document converted, const std::string& logUtf8, const std::string& outputPath);
+
+    // Shows the viewer modally; returns when it closes.
+    void ShowModal();
+
+    QsciScintilla* ConvertedPane() const { return convertedPane_; }
+    QsciScintilla* LogPane() const { return logPane_; }
+
+    // Writes the converted text, as edited, to the output path.
+    void Save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void RestoreGeometry();
+    void StoreGeometry();
+
+    AppSettings& settings_;
+    std::function<void()> clearMainLog_;
+    Document document_;
+    std::string outputPath_;
+
+    QLabel* outputPathLabel_;
+    QTabWidget* tabs_;
+    QsciScintilla* convertedPane_;
+    QsciScintilla* logPane_;
+    QPushButton* saveButton_;
+    QPushButton* printButton_;
+    QPushButton* printerSetupButton_;
+    QPushButton* backButton_;
+};
+
+}  // namespace dotshift

@@ -1,0 +1,84 @@
+#include "gui/TextPane.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFont>
+
+namespace dotshift::TextPane {
+
+namespace {
+
+QAccessibleInterface* PlainPaneAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QsciScintilla") && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    }
+    return nullptr;
+}
+
+// The pane's own accessibility interface walks the whole text on every edit and caret move.
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (!installed) {
+        QAccessible::installFactory(PlainPaneAccessible);
+        installed = true;
+    }
+}
+
+}  // namespace
+
+void SetFontSize(QsciScintilla* pane, int pointSize)
+{
+    // The pane takes only one family, by its Latin name, and a point size.
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(pointSize > 0 ? pointSize : 10);
+    pane->setFont(font);
+    pane->setMarginsFont(font);
+    pane->setMarginWidth(0, QStringLiteral("0000000"));
+}
+
+QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
+{
+    InstallAccessibility();
+    auto* pane = new QsciScintilla(parent);
+    pane->setObjectName(objectName);
+    pane->setUtf8(true);
+    pane->setEolMode(QsciScintilla::EolWindows);
+    pane->setWrapMode(QsciScintilla::WrapNone);
+    pane->setMarginLineNumbers(0, true);
+    pane->setMarginWidth(0, QStringLiteral("0000000"));
+    pane->setMarginWidth(1, 0);
+    pane->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL, 0L);
+    pane->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1UL, 0L);
+    pane->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1UL, 0L);
+    SetFontSize(pane, pointSize);
+    return pane;
+}
+
+void SetText(QsciScintilla* pane, std::string_view utf8)
+{
+    pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL, 0L);
+    pane->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    pane->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                        utf8.data());
+    pane->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL, 0L);
+    pane->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
+}
+
+std::string Text(const QsciScintilla* pane)
+{
+    const long length = pane->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    pane->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
+                        static_cast<void*>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+}  // namespace dotshift::TextPane

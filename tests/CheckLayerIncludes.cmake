@@ -1,0 +1,31 @@
+# Fails when a source file includes a header of a layer above its own, or when the Qt-free
+# layers include a Qt header.
+set(rules
+  "engine|app/|platform/|gui/|cli/"
+  "app|gui/|cli/"
+  "cli|app/|platform/|gui/"
+  "platform|gui/|cli/")
+set(failures "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(POP_FRONT parts layer)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include")
+    foreach(line IN LISTS includes)
+      foreach(forbidden IN LISTS parts)
+        if(line MATCHES "\"${forbidden}")
+          list(APPEND failures "${source}: ${line}")
+        endif()
+      endforeach()
+      if(layer MATCHES "^(engine|app)$" AND line MATCHES "<Q[A-Za-z]*>|<Qsci/|<Qt")
+        list(APPEND failures "${source}: ${line} (Qt in a Qt-free layer)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "Includes across layers:\n${text}")
+endif()
+message(STATUS "layer includes: clean")

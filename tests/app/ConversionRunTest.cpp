@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ConversionRun.h"
+#include "support/FakeMainView.h"
+#include "support/TempDir.h"
+
+using namespace dotshift;
+using dotshift::testing::FakeMainView;
+using dotshift::testing::TempDir;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+class Run : public ::testing::Test {
+protected:
+    // A window ready to convert `source` into out/result.nc, with point, increment 0.001.
+    void Prepare(const std::string& sourceBytes)
+    {
+        source = dir.Write("part.nc", sourceBytes);
+        std::filesystem::create_directories(dir.Path("out"));
+        window.fields = {{PathField::Source, source},
+                         {PathField::OutputFolder, dir.Path("out")},
+                         {PathField::OutputName, "result"},
+                         {PathField::OutputExtension, "nc"}};
+        window.direction = ConversionDirection::WithPoint;
+        window.increment = Increment::Thousandth;
+        window.settings.noTrailingZeros = "N";
+        window.settings.keepLetters = "ONGMSDHTP";
+        window.settings.direction = 1;
+        window.settings.increment = 1;
+    }
+
+    std::string Expected(const std::string& name) const { return dir.Path("out/" + name); }
+
+    TempDir dir;
+    FakeMainView window;
+    std::string source;
+};
+
+TEST_F(Run, ConvertsAThreeLineProgram)
+{
+    Prepare("X1000\r\nO100\r\nY-2500\r\n");
+    StartConversion(window);
+
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X1.000", "O100", "Y-2.500"}));
+    EXPECT_TRUE(window.resultDocument.EndsWithBreak());
+    EXPECT_TRUE(window.resultShown);
+    EXPECT_EQ(window.resultPath, Expected("result.nc"));
+    EXPECT_EQ(window.outputPath, Expected("result.nc"));
+    EXPECT_EQ(window.outputCaption, "名前:" + Expected("result.nc"));
+    EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n");
+    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---"}));
+    EXPECT_EQ(window.statusTexts,
+              (Lines{"0002行目 :ﾃﾞｰﾀ変換中", "0003行目 :ﾃﾞｰﾀ変換中", "0004行目 :ﾃﾞｰﾀ変換中", ""}));
+    EXPECT_EQ(window.progressMax, 3);
+    EXPECT_EQ(window.progressPositions, (std::vector<int>{0, 2, 3, 4, 0}));
+    EXPECT_EQ(window.document.LineCount(), 0u);  // the converted text lives in the viewer
+    EXPECT_EQ(window.settings.direction, 1);
+    EXPECT_EQ(window.settings.increment, 3);
+    EXPECT_EQ(window.settings.recentFiles[0], source);
+    EXPECT_EQ(window.recentCaptions[0], "&1 " + source);
+    EXPECT_EQ(window.screenSaverOffCount, 1);
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, DirectionComesFromTheRadioButtonsOrTheSettings)
+{
+    struct Row {
+        std::optional<ConversionDirection> chosen;
+        int stored;
+        std::string expected;
+        int storedAfter;
+    };
+    for (const auto& row : {Row{ConversionDirection::WithPoint, 2, "X0.015", 1},
+                            Row{ConversionDirection::WithoutPoint, 1, "X15", 2},
+                            Row{std::nullopt, 0, "X15", 0}, Row{std::nullopt, 1, "X0.015", 1}}) {
+        Prepare("X15\r\n");
+        window.direction = row.chosen;
+        window.settings.direction = row.stored;
+        StartConversion(window);
+        ASSERT_EQ(window.resultDocument.LineCount(), 1u);
+        EXPECT_EQ(window.resultDocument.Lines()[0], row.expected) << row.stored;
+        EXPECT_EQ(window.settings.direction, row.storedAfter);
+    }
+}
+
+TEST_F(Run, AbortKeepsWhatWasConverted)
+{
+    Prepare("X1000\r\nX2000\r\nX3000\r\n");
+    // Pressed in the turn after the first line: the line in progress then is the second.
+    window.onEvents = [](FakeMainView& w) { RequestAbort(w); };
+    StartConversion(window);
+
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_EQ(window.document.Lines(), (Lines{"X1.000", "X2.000", "X3000"}));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "変換を中止します。");
+    EXPECT_EQ(window.messages[0].caption, "中止");
+    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", " -- 中止 --"}));
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.progressPos, 0);
+    EXPECT_EQ(window.abortRequested, true);
+    EXPECT_EQ(window.outputCaption, "名前:" + Expected("result.nc"));
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, EmptyFieldsTakeTheFocusAndNothingElseChanges)
+{
+    Prepare("X1\r\n");
+    window.fields[PathField::Source] = "";
+    window.fields[PathField::OutputName] = "";
+    window.log = {"old log"};
+    window.document = Document::FromBytes("old text");
+    StartConversion(window);
+
+    // The name field, the last empty one, keeps the focus.
+    EXPECT_EQ(window.focusOrder,
+              (std::vector<PathField>{PathField::Source, PathField::OutputName}));
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.log, (Lines{"old log"}));
+    EXPECT_EQ(window.document.Lines(), (Lines{"old text"}));
+    EXPECT_EQ(window.settings.recentFiles[0], "");
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, RefusedOverwriteEndsBeforeLoading)
+{
+    Prepare("X1\r\n");
+    dir.Write("out/result.nc", "keep me");
+    window.left = 300;
+    window.top = 40;
+    window.answers = {Answer::No};
+    StartConversion(window);
+
+    ASSERT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.questions[0].text,
+              "すでに" + Expected("result.nc") + "が有ります。\n上書きしますか？");
+    EXPECT_EQ(window.questions[0].left, 350);
+    EXPECT_EQ(window.questions[0].top, 90);
+    EXPECT_EQ(window.outputPath, "");
+    EXPECT_EQ(window.focusOrder, (std::vector<PathField>{PathField::OutputName}));
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(window.document.LineCount(), 0u);
+    EXPECT_EQ(window.settings.recentFiles[0], source);
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_EQ(dir.Read("out/result.nc"), "keep me");
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, AcceptedOverwriteConverts)
+{
+    Prepare("X1\r\n");
+    dir.Write("out/result.nc", "old");
+    window.answers = {Answer::Yes};
+    StartConversion(window);
+    EXPECT_TRUE(window.resultShown);
+    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X0.001"}));
+}
+
+TEST_F(Run, MissingSourceIsNamedBeforeAnythingIsClearedOrAsked)
+{
+    Prepare("X1\r\n");
+    dir.Write("out/result.nc", "keep me");
+    const std::string missing = dir.Path("gone.nc");
+    window.fields[PathField::Source] = missing;
+    window.log = {"old log"};
+    StartConversion(window);
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "ファイル " + missing + " は開けません");
+    EXPECT_EQ(window.messages[0].caption, "確認");
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_EQ(window.log, (Lines{"old log"}));
+    EXPECT_EQ(window.settings.recentFiles[0],
+              missing);  // entered before the test, as every source is
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, SourceWithoutTextAsksAndConvertsWhatItCanRead)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        Answer answer;
+        Lines expected;
+    };
+    const std::string zeroFirst = "\0X1\r\nX2\0junk\r\n\r\nX3"s;
+    for (const auto& row :
+         {Row{"empty, yes", "", Answer::Yes, {}}, Row{"empty, no", "", Answer::No, {}},
+          Row{"zero first, yes", zeroFirst, Answer::Yes, {"X0.002", "X0.003"}},
+          Row{"zero first, no", zeroFirst, Answer::No, {}}}) {
+        Prepare(row.bytes);
+        window.questions.clear();
+        window.answers = {row.answer};
+        window.resultShown = false;
+        StartConversion(window);
+
+        ASSERT_EQ(window.questions.size(), 1u) << row.name;
+        EXPECT_EQ(window.questions[0].text,
+                  "ファイル形式が違います。\nそのまま読み込みは可能ですが、データの一部読み込めない"
+                  "可能性が有ります。\n読み込み開始は「はい(Y)」")
+            << row.name;
+        EXPECT_TRUE(window.resultShown) << row.name;
+        EXPECT_EQ(window.resultDocument.Lines(), row.expected) << row.name;
+        EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n") << row.name;
+    }
+}
+
+TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)
+{
+    Prepare("X1000\r\nG01 X1 2 Y5\r\nX3\r\n");
+    StartConversion(window);
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "2行目 'X1 2'\n'1 2' は浮動小数点数ではありません");
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(window.document.Lines(), (Lines{"X1.000", "G01 X1 2 Y5", "X3"}));
+    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----",
+                                 " -- 2行目 'X1 2': '1 2' は浮動小数点数ではありません --"}));
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.progressPos, 0);
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, NoFormatTypeRefusesTheRunBeforeLoading)
+{
+    Prepare("X1\r\n");
+    window.increment = std::nullopt;
+    window.log = {"old log"};
+    StartConversion(window);
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].text, "書式ﾀｲﾌﾟを選択してください。");
+    EXPECT_EQ(window.log, (Lines{"old log"}));
+    EXPECT_EQ(window.settings.recentFiles[0], "");
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(Run, ClosingTheWindowEndsTheRunSilently)
+{
+    Prepare("X1\r\nX2\r\nX3\r\n");
+    window.onEvents = [](FakeMainView& w) { w.closing = true; };
+    StartConversion(window);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(window.resultShown);
+    EXPECT_EQ(window.processEventsCount, 1u);
+}
+
+TEST_F(Run, AbortInTheLastTurnStillShowsTheResult)
+{
+    Prepare("X1\r\n");
+    // The turn after the last line is the closing one; an abort there is not tested any more.
+    window.onEvents = [](FakeMainView& w) {
+        if (w.processEventsCount == 2) {
+            RequestAbort(w);
+        }
+    };
+    StartConversion(window);
+    EXPECT_TRUE(window.resultShown);
+    EXPECT_EQ(window.abortRequested, true);
+    EXPECT_FALSE(window.buttons[RunButton::Abort]);
+}
+
+TEST(OutputPath, FolderFieldGetsItsSeparator)
+{
+    struct Row {
+        const char* folder;
+        const PathSeparators* seps;
+        const char* expected;
+    };
+    for (const auto& row :
+         {Row{"C:", &kWindowsPaths, "C:\\name.ext"},
+          Row{"C:\\nc", &kWindowsPaths, "C:\\nc\\name.ext"},
+          Row{"C:\\nc\\", &kWindowsPaths, "C:\\nc\\name.ext"},
+          Row{"a\\", &kWindowsPaths, "a\\\\name.ext"},
+          Row{"/home/nc", &kPosixPaths, "/home/nc/name.ext"},
+          Row{"/home/nc/", &kPosixPaths, "/home/nc/name.ext"}, Row{"/", &kPosixPaths, "/name.ext"},
+          Row{"ab", &kPosixPaths, "ab/name.ext"}}) {
+        EXPECT_EQ(OutputFolderPrefix(row.folder, *row.seps) + "name.ext", row.expected)
+            << row.folder;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Document.h"
+#include "app/LoadSource.h"
+#include "support/FakeMainView.h"
+#include "support/TempDir.h"
+
+using namespace dotshift;
+using namespace std::string_literals;
+using dotshift::testing::FakeMainView;
+using dotshift::testing::TempDir;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LoadSource, ReadsTheWholeFileUpToItsFirstZeroByte)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    TempDir dir;
+    for (const auto& row : {Row{"three lines", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+                            Row{"no final break", "a\r\nb", {"a", "b"}},
+                            Row{"zero after text", "a\r\nb\0c\r\nd"s, {"a", "b"}},
+                            Row{"cp932 bytes kept", "\x83\x4C\xFF\r\n", {"\x83\x4C\xFF"}}}) {
+        FakeMainView window;
+        LoadSource(window, dir.Write("f.nc", row.bytes));
+        EXPECT_EQ(window.document.Lines(), row.lines) << row.name;
+        EXPECT_TRUE(window.questions.empty()) << row.name;
+    }
+}
+
+TEST(LoadSource, UnreadableSourceAsksAndReadsNothing)
+{
+    TempDir dir;
+    FakeMainView window;
+    window.answers = {Answer::Yes};
+    LoadSource(window, dir.Path("missing.nc"));
+    EXPECT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.document.LineCount(), 0u);
+}
+
+TEST(ReadLinesAsText, PiecesOf499BytesAndNoEmptyLines)
+{
+    const std::string longLine(1200, 'x');
+    const Document document = ReadLinesAsText("\r\n" + longLine + "\r\n\n\nshort\n");
+    ASSERT_EQ(document.LineCount(), 4u);
+    EXPECT_EQ(document.Lines()[0].size(), 499u);
+    EXPECT_EQ(document.Lines()[1].size(), 499u);
+    EXPECT_EQ(document.Lines()[2].size(), 202u);
+    EXPECT_EQ(document.Lines()[3], "short");
+    EXPECT_TRUE(document.EndsWithBreak());
+}
+
+TEST(ReadLinesAsText, ZeroBytesCutTheirPiece)
+{
+    const Document document = ReadLinesAsText("\0a\0b\0\r\nX1\0rest\r\nY2"s);
+    EXPECT_EQ(document.Lines(), (Lines{"X1", "Y2"}));
+    EXPECT_FALSE(document.EndsWithBreak());
+}
+
+TEST(SourceProblem, NamesWhatCannotBeRead)
+{
+    TempDir dir;
+    EXPECT_EQ(SourceProblem(dir.Write("ok.nc", "")), std::nullopt);
+    EXPECT_EQ(SourceProblem(dir.Path("missing.nc")),
+              "ファイル " + dir.Path("missing.nc") + " は開けません");
+    EXPECT_EQ(SourceProblem(dir.Folder()), "ファイル " + dir.Folder() + " は開けません");
+}
+
+}  // namespace

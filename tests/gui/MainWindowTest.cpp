@@ -1,0 +1,267 @@
+// The desktop program driven through its widgets, offscreen.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+#include "gui/MainWindow.h"
+#include "platform/SingleInstance.h"
+#include "support/ModalAnswerer.h"
+#include "support/TempDir.h"
+#include "support/TestProgram.h"
+#include "gui/KeepLettersWindow.h"
+#include "gui/FileTypesWindow.h"
+#include "gui/ResultWindow.h"
+
+using namespace dotshift;
+using dotshift::testing::ModalAnswerer;
+using dotshift::testing::TempDir;
+using Program = dotshift::testing::TestProgram;
+
+namespace {
+
+// A main window with its viewer, as the program builds them.
+
+// Saves the result shown in the viewer, then goes back.
+bool SaveAndGoBack(QWidget* widget)
+{
+    auto* view = qobject_cast<ResultWindow*>(widget);
+    if (view == nullptr) {
+        return false;
+    }
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+    return true;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<TempDir>();
+        settings_ = QString::fromStdString(dir_->Path("dotshift.INI"));
+    }
+    void cleanup() { dir_.reset(); }
+
+    void wholeRunSavesTheConvertedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("into point")
+            << QByteArray("O100\r\nN10 G01 X1000 Y-2500 F300\r\n(\x83\x4C\x31\x30)X5")
+            << "withPointRadio" << 2
+            << QByteArray("O100\r\nN10 G01 X1.000Y-2.500F0.300\r\n(\x83\x4C\x31\x30)X0.005");
+        QTest::newRow("into increments")
+            << QByteArray("G01 X1.5 Y-.25 (X2.0)\nZ\xFF.5\n") << "withoutPointRadio" << 3
+            << QByteArray("G01 X15000Y-2500(X2.0)\r\nZ\xFF.5\r\n");
+    }
+
+    void wholeRunSavesTheConvertedBytes()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, direction);
+        QFETCH(int, format);
+        QFETCH(QByteArray, expected);
+        const std::string sourcePath = dir_->Write("part.nc", source.toStdString());
+
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        QTest::mouseClick(program.Find<QRadioButton>(direction), Qt::LeftButton);
+        program.Find<QRadioButton>(QStringLiteral("incrementRadio%1").arg(format + 1))->click();
+
+        ModalAnswerer answerer(SaveAndGoBack);
+        program.Click("startButton");
+
+        QCOMPARE(QByteArray::fromStdString(dir_->Read("out.nc")), expected);
+        QVERIFY(program.Button("startButton")->isEnabled());
+        QVERIFY(!program.Button("abortButton")->isEnabled());
+        // "戻る" empties the log.
+        QCOMPARE(program.Find<QPlainTextEdit>(QStringLiteral("logPane"))->toPlainText(), QString());
+        QCOMPARE(program.main->SourceDocument().LineCount(), std::size_t{0});
+    }
+
+    void refusedOverwriteKeepsTheFile()
+    {
+        const std::string sourcePath = dir_->Write("part.nc", "X1\r\n");
+        dir_->Write("out.nc", "precious");
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("いいえ(&N)")));
+        program.Click("startButton");
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("警告"));
+        QVERIFY(answerer.boxes[0].text.startsWith(QStringLiteral("すでに")));
+        QCOMPARE(answerer.boxes[0].position, program.main->pos() + QPoint(50, 50));
+        QCOMPARE(dir_->Read("out.nc"), std::string("precious"));
+        QVERIFY(!program.result->isVisible());
+        QVERIFY(program.Button("startButton")->isEnabled());
+    }
+
+    void abortStopsALongRun()
+    {
+        std::string source;
+        for (int i = 0; i < 300000; ++i) {
+            source += "G01 X" + std::to_string(i) + " Y-" + std::to_string(i) + "\r\n";
+        }
+        const std::string sourcePath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("long-out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+
+        // Pressed at the run's first turn of the event loop, in the middle of the program.
+        QTimer::singleShot(0, program.Button("abortButton"), &QPushButton::click);
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        program.Click("startButton");
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("変換を中止します。"));
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("中止"));
+        QVERIFY(program.Find<QPlainTextEdit>(QStringLiteral("logPane"))
+                    ->toPlainText()
+                    .endsWith(QStringLiteral(" -- 中止 --")));
+        QVERIFY(!program.result->isVisible());
+        const auto& lines = program.main->SourceDocument().Lines();
+        QCOMPARE(lines.front(), std::string("G01 X0.0Y0.0"));  // the default format type 1
+        QCOMPARE(lines.back(), std::string("G01 X299999 Y-299999"));
+        QVERIFY(program.Button("startButton")->isEnabled());
+        QVERIFY(program.Button("exitButton")->isEnabled());
+        QVERIFY(!program.Button("abortButton")->isEnabled());
+        QVERIFY(!QFile::exists(QString::fromStdString(dir_->Path("long-out.nc"))));
+    }
+
+    void dropTakesOneFileAndRefusesSeveral()
+    {
+        const std::string first = dir_->Write("drop.nc", "X1");
+        const std::string second = dir_->Write("other.nc", "X1");
+        Program program(settings_);
+
+        auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &event);
+        };
+        drop({QUrl::fromLocalFile(QString::fromStdString(first))});
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
+                 QString::fromStdString(first));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("outputNameEdit"))->text(),
+                 QStringLiteral("drop"));
+        QCOMPARE(program.main->Settings().recentFiles[0], first);
+        QCOMPARE(program.main->findChild<QAction*>(QStringLiteral("recentFileAction1"))->text(),
+                 QStringLiteral("&1 ") + QString::fromStdString(first));
+
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        drop({QUrl::fromLocalFile(QString::fromStdString(first)),
+              QUrl::fromLocalFile(QString::fromStdString(second))});
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("複数は不可です。"));
+        QCOMPARE(answerer.boxes[0].caption, QStringLiteral("確認"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
+                 QString::fromStdString(first));
+        QCOMPARE(program.main->Settings().recentFiles[1], std::string());
+    }
+
+    void optionsAndPlacesPersistThroughARestart()
+    {
+        dir_->Write(
+            "dotshift.INI",
+            "[Options]\r\nChgPath_Flg=y\r\nStyle=2\r\nReng=4\r\nketa=9\r\n[Other]\r\nmine=1\r\n");
+        {
+            Program program(settings_);
+            auto* followsSource = program.main->findChild<QAction*>(
+                QStringLiteral("outputFolderFollowsSourceAction"));
+            auto* noTrailingZeros =
+                program.main->findChild<QAction*>(QStringLiteral("noTrailingZerosAction"));
+            QVERIFY(!followsSource->isChecked());  // only "Y" is on
+            QVERIFY(program.Find<QRadioButton>(QStringLiteral("withoutPointRadio"))->isChecked());
+            QVERIFY(program.Find<QRadioButton>(QStringLiteral("incrementRadio4"))->isChecked());
+            for (int digits = 0; digits < 6; ++digits) {
+                QVERIFY(
+                    !program.main
+                         ->findChild<QAction*>(QStringLiteral("alignDigitsAction%1").arg(digits))
+                         ->isChecked());
+            }
+            followsSource->trigger();
+            noTrailingZeros->trigger();
+            noTrailingZeros->trigger();
+            noTrailingZeros->trigger();
+            program.main->findChild<QAction*>(QStringLiteral("alignDigitsAction3"))->trigger();
+            program.main->move(123, 45);
+            program.main->close();
+        }
+        const std::string saved = dir_->Read("dotshift.INI");
+        QVERIFY(saved.find("[Other]\r\nmine=1\r\n") != std::string::npos);
+        QVERIFY(saved.find("ChgPath_Flg=Y\r\n") != std::string::npos);
+        QVERIFY(saved.find("keta=3\r\n") != std::string::npos);
+
+        Program again(settings_);
+        QVERIFY(again.main->findChild<QAction*>(QStringLiteral("outputFolderFollowsSourceAction"))
+                    ->isChecked());
+        QVERIFY(
+            again.main->findChild<QAction*>(QStringLiteral("noTrailingZerosAction"))->isChecked());
+        QVERIFY(again.main->findChild<QAction*>(QStringLiteral("alignDigitsAction3"))->isChecked());
+        QCOMPARE(again.main->Settings().noTrailingZeros, std::string("Y"));
+        QCOMPARE(again.main->Settings().increment, 4);
+    }
+
+    void commandLineTakesTheFirstArgumentWithASeparator()
+    {
+        Program program(settings_, {"dotshift", "-x", "/nc/part.nc", "/nc/second.nc"});
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
+                 QStringLiteral("/nc/part.nc"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("outputNameEdit"))->text(),
+                 QStringLiteral("part"));
+        QCOMPARE(program.Find<QLineEdit>(QStringLiteral("outputExtensionEdit"))->text(),
+                 QStringLiteral("NC1"));
+        QCOMPARE(program.main->Settings().recentFiles[0], std::string());
+        QCOMPARE(program.main->windowTitle(), QStringLiteral("ドットシフト Ver1.17"));
+    }
+
+    void secondInstanceEndsAtOnce()
+    {
+        platform::SingleInstance first(QStringLiteral("dotshift"));
+        QVERIFY(first.IsFirst());
+        QProcess second;
+        second.start(QStringLiteral(DOTSHIFT_APP), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+    }
+
+private:
+    std::unique_ptr<TempDir> dir_;
+    QString settings_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
