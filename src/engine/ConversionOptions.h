@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/TextEncoding.h"
+
 namespace dotshift {
 
 // Into the notation with a decimal point (X1000 -> X1.000), or without one (X1.0 -> X1000).
@@ -44,6 +46,9 @@ struct ConversionOptions {
     std::int32_t alignDigits = 0;
     // Address letters whose numbers are never converted; compared upper-cased.
     std::string keepLetters{kDefaultKeepLetters};
+    // Which bytes belong to a character beyond ASCII; such a character is never a letter, a
+    // digit or a bracket.
+    TextEncoding encoding = TextEncoding::Cp932;
 };
 
 // The direction a stored direction code selects: 1 is with point, anything else without.

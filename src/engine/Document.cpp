@@ -40,6 +40,7 @@ void Document::Clear()
 {
     lines_.clear();
     endsWithBreak_ = false;
+    encoding_ = TextEncoding::Cp932;
 }
 
 }  // namespace dotshift

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/TextEncoding.h"
+
 namespace dotshift {
 
-// A program's text as CP932 byte lines, never decoded. Lines are split at CR LF, a lone LF and a
+// A program's text as byte lines in its own encoding, never decoded. Lines are split at CR LF, a lone LF and a
 // lone CR, and joined with CR LF when written.
 class Document {
 public:
@@ -25,11 +27,16 @@ public:
     bool EndsWithBreak() const noexcept { return endsWithBreak_; }
     void SetEndsWithBreak(bool value) noexcept { endsWithBreak_ = value; }
 
+    // How the bytes spell characters beyond ASCII; decided once for the whole file.
+    TextEncoding Encoding() const noexcept { return encoding_; }
+    void SetEncoding(TextEncoding encoding) noexcept { encoding_ = encoding; }
+
     void Clear();
 
 private:
     std::vector<std::string> lines_;
     bool endsWithBreak_ = false;
+    TextEncoding encoding_ = TextEncoding::Cp932;
 };
 
 }  // namespace dotshift

@@ -75,8 +75,9 @@ std::string LineConverter::ConvertLine(std::string_view line)
 void LineConverter::MarkSecondBytes(std::string_view line)
 {
     secondByte_.assign(line.size(), 0);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(line[i])) &&
+            IsCp932TrailByte(static_cast<unsigned char>(line[i + 1]))) {
             secondByte_[++i] = 1;
         }
     }
@@ -136,7 +137,10 @@ void LineConverter::ConvertLine(std::string_view source, std::string& out)
         }
     };
 
-    if (!source.empty() && (source[0] == 'O' || source[0] == ':')) {
+    // A byte-order mark before the first line's first character does not hide it.
+    const std::size_t first =
+        source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+    if (source.size() > first && (source[first] == 'O' || source[first] == ':')) {
         out.assign(line);
         finish(out);
         return;
@@ -148,7 +152,9 @@ void LineConverter::ConvertLine(std::string_view source, std::string& out)
     for (char c : line) {
         anyByte |= static_cast<unsigned char>(c);
     }
-    const bool hasHighBytes = (anyByte & 0x80) != 0;
+    // In UTF-8 every byte >= 0x80 simply is no letter, digit or bracket, which the byte classes
+    // already say; only CP932 needs to know where a double-byte character's second byte is.
+    const bool hasHighBytes = (anyByte & 0x80) != 0 && options_.encoding == TextEncoding::Cp932;
     if (hasHighBytes) {
         MarkSecondBytes(line);
     }

@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/LineConverter.h"
 #include "engine/NumberError.h"
+#include "engine/TextEncoding.h"
 
 using namespace dotshift;
 
@@ -124,6 +126,68 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"lead_byte_at_line_end_is_single", Options(P, 3), "X5\x83", "X0.005\x83"},
         Row{"half_width_kana_is_single_byte", Options(P, 3), "\xB1X5", "\xB1X0.005"}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The same program text in both encodings: a character beyond ASCII is never a letter, a digit
+// or a bracket, and swallows no byte that is not its own.
+TEST(ConvertLine, EncodingsDecideWhichBytesFormACharacter)
+{
+    const std::string utf8To = "\xE3\x83\x88";  // ト in UTF-8; its last byte is a CP932 lead byte
+    const std::string cp932To = "\x83\x67";     // ト in CP932
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        ConversionDirection direction;
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"utf8 kana right before an address letter", TextEncoding::Utf8, P,
+         "G01" + utf8To + "X100Y200", "G01" + utf8To + "X0.100Y0.200"},
+        {"utf8 kana inside a comment", TextEncoding::Utf8, W, "G00 X1.5 (X2.0 " + utf8To + ")",
+         "G00 X1500(X2.0 " + utf8To + ")"},
+        {"utf8 kana after a number", TextEncoding::Utf8, P, "X5" + utf8To, "X0.005" + utf8To},
+        {"utf8 byte-order mark keeps the first word", TextEncoding::Utf8, P, "\xEF\xBB\xBFX5 Y6",
+         "\xEF\xBB\xBFX0.005Y0.006"},
+        {"utf8 byte-order mark before a program number", TextEncoding::Utf8, P,
+         "\xEF\xBB\xBFO100 X5", "\xEF\xBB\xBFO100 X5"},
+        {"cp932 kana right before an address letter", TextEncoding::Cp932, P,
+         "G01" + cp932To + "X100Y200", "G01" + cp932To + "X0.100Y0.200"},
+        {"cp932 kana inside a comment", TextEncoding::Cp932, W, "G00 X1.5 (X2.0 " + cp932To + ")",
+         "G00 X1500(X2.0 " + cp932To + ")"},
+        {"cp932 lone lead byte leaves the bracket after it", TextEncoding::Cp932, W,
+         "G00 X1.5 (X2.0 \x81)", "G00 X1500(X2.0 \x81)"},
+        {"cp932 lone lead byte leaves the digit after it", TextEncoding::Cp932, P, "X\x81" "5 Y5",
+         "X\x81" "5 Y0.005"},
+        {"cp932 lead byte takes a letter as its second byte", TextEncoding::Cp932, P,
+         "\x81X5 Y5", "\x81X5 Y0.005"},
+        {"cp932 read as utf8 leaves letters alone", TextEncoding::Utf8, P, "\x81X5", "\x81X0.005"},
+    };
+    for (const auto& c : cases) {
+        ConversionOptions options = Options(c.direction, 3);
+        options.encoding = c.encoding;
+        LineConverter converter(options);
+        EXPECT_EQ(converter.ConvertLine(c.line), c.expected) << c.name;
+    }
+}
+
+TEST(DetectEncoding, WholeFileDecidesOnce)
+{
+    const std::vector<std::tuple<const char*, std::string, TextEncoding>> cases = {
+        {"ascii", "G01 X1.0\r\n", TextEncoding::Cp932},
+        {"valid utf8 with kana", "(\xE3\x83\x88)\r\nX1\r\n", TextEncoding::Utf8},
+        {"byte-order mark only", "\xEF\xBB\xBFX1", TextEncoding::Utf8},
+        {"cp932 kana", "(\x83\x67)X1", TextEncoding::Cp932},
+        {"utf8 then one invalid byte", "(\xE3\x83\x88)\xFF", TextEncoding::Cp932},
+        {"cut-off utf8 character", "X1(\xE3\x83", TextEncoding::Cp932},
+        {"overlong form", "\xC0\xAF", TextEncoding::Cp932},
+        {"surrogate", "\xED\xA0\x80", TextEncoding::Cp932},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Cp932},
+        {"four-byte character", "\xF0\x9F\x94\xA7 X1", TextEncoding::Utf8},
+    };
+    for (const auto& [name, bytes, expected] : cases) {
+        EXPECT_EQ(DetectEncoding(bytes), expected) << name;
+    }
+}
 
 TEST(ConvertLine, CommentStateCarriesAcrossLines)
 {

@@ -25,6 +25,8 @@ PATH=$PATH:/usr/sbin:/sbin
 
 QUEUE=dotshift-test
 DIR=${DOTSHIFT_CUPS_DIR:-/tmp/dotshift-cups}
+DIR=${DIR%/}
+[[ $DIR == /?* ]] || { echo "cups_spooler: ERROR: DOTSHIFT_CUPS_DIR must be an absolute path below /" >&2; exit 2; }
 SOCK=$DIR/run/cups.sock
 PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 BACKEND=/usr/lib/cups/backend/cups-pdf
@@ -75,6 +77,10 @@ preflight() {
 }
 
 write_configs() {
+    # Only ever wipe a folder this script made.
+    if [[ -e $DIR && ! -e $DIR/.cups_spooler ]] && [[ -n $(ls -A "$DIR" 2>/dev/null) ]]; then
+        die "$DIR exists and was not made by this script; set DOTSHIFT_CUPS_DIR elsewhere"
+    fi
     rm -rf "$DIR"
     mkdir -p "$DIR"/{etc/ppd,spool/tmp,cache,state,log,run,pdf,pdfspool,gstmp} || die "cannot create $DIR"
     # Filters run as lp and must reach the spool; the socket folder stays
@@ -84,6 +90,7 @@ write_configs() {
     chmod 710 "$DIR/spool"
     chmod 1770 "$DIR/spool/tmp"
     chmod 700 "$DIR/run"
+    touch "$DIR/.cups_spooler"
 
     cat >"$DIR/etc/cups-files.conf" <<EOF
 ServerRoot $DIR/etc
@@ -180,7 +187,7 @@ install_system_pdf_conf() {
     fi
     cp "$DIR/etc/$PDF_CONF_NAME" "$SYS_PDF_CONF" || skip "cannot write $SYS_PDF_CONF"
     echo "$SYS_PDF_CONF" >"$DIR/system-files"
-    note "mount namespace refused: wrote $SYS_PDF_CONF (removed by stop)"
+    note "no private mount namespace: wrote $SYS_PDF_CONF (removed by stop)"
 }
 
 launch_cupsd() {
