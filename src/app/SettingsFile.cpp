@@ -5,12 +5,12 @@
 
 #include "engine/Cp932.h"
 #include "engine/Document.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text)
 {
