@@ -144,12 +144,13 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     }
     AppSettings& settings = window.Settings();
     TakeChoicesIntoSettings(window);
-    const std::optional<ConversionOptions> options = OptionsFromSettings(settings);
+    std::optional<ConversionOptions> options = OptionsFromSettings(settings);
     if (!options) {
         window.ShowMessage(kChooseIncrement, kNotice, MessageIcon::Error);
         EndRun(window);
         return;
     }
+    options->encoding = window.SourceDocument().Encoding();
     LineConverter converter(*options);
 
     Document& document = window.SourceDocument();

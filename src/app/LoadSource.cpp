@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/Document.h"
+#include "engine/TextEncoding.h"
 #include "app/MainView.h"
 
 namespace dotshift {
@@ -145,6 +146,7 @@ void LoadSource(MainView& window, const std::string& path)
             bytes->resize(zero);
         }
         document = Document::FromBytes(*bytes);
+        document.SetEncoding(DetectEncoding(*bytes));
         bytes.reset();
         window.DocumentReplaced();
     }
@@ -158,6 +160,7 @@ void LoadSource(MainView& window, const std::string& path)
         if (file.IsOpen()) {
             if (auto all = file.ReadAll()) {
                 document = ReadLinesAsText(*all);
+                document.SetEncoding(DetectEncoding(*all));
                 window.DocumentReplaced();
             }
         }

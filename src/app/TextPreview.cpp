@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Cp932.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift {
 
@@ -19,7 +20,13 @@ bool IsTextFile(const char* buffer, long length)
 
 std::string PreviewText(std::string_view bytes)
 {
-    return Cp932ToUtf8(bytes.substr(0, bytes.find('\0')));
+    std::string_view text = bytes.substr(0, bytes.find('\0'));
+    // Only the file's start is at hand: a UTF-8 character cut off at its end proves nothing.
+    const std::string_view whole = text.substr(0, WithoutCutOffCharacter(text));
+    if (DetectEncoding(whole) == TextEncoding::Utf8) {
+        return std::string(whole);
+    }
+    return Cp932ToUtf8(text);
 }
 
 }  // namespace dotshift

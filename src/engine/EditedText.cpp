@@ -14,7 +14,10 @@ EditedTextBytes EncodeEditedText(const Document& original, std::string_view edit
     const auto& after = edited.Lines();
 
     // Unchanged lines found as a common start and a common end; what lies between was edited.
-    auto same = [&](std::size_t a, std::size_t b) { return Cp932ToUtf8(before[a]) == after[b]; };
+    const TextEncoding encoding = original.Encoding();
+    auto same = [&](std::size_t a, std::size_t b) {
+        return DecodeToUtf8(before[a], encoding) == after[b];
+    };
     std::size_t head = 0;
     const std::size_t common = std::min(before.size(), after.size());
     while (head < common && same(head, head)) {
@@ -33,13 +36,15 @@ EditedTextBytes EncodeEditedText(const Document& original, std::string_view edit
         } else if (i >= after.size() - tail) {
             bytes += before[before.size() - (after.size() - i)];
         } else {
-            Cp932Encoding encoded = Utf8ToCp932(after[i]);
-            if (encoded.failure) {
+            if (encoding == TextEncoding::Utf8) {
+                bytes += after[i];  // the pane's text is UTF-8 already
+            } else if (Cp932Encoding encoded = Utf8ToCp932(after[i]); encoded.failure) {
                 result.bytes.clear();
                 result.problem = EditedTextBytes::Problem{i + 1, encoded.failure->character};
                 return result;
+            } else {
+                bytes += encoded.bytes;
             }
-            bytes += encoded.bytes;
         }
         if (i + 1 < after.size() || edited.EndsWithBreak()) {
             bytes += "\r\n";

@@ -11,7 +11,7 @@ namespace dotshift {
 
 // The bytes to save for a document shown decoded in an editable pane. Lines the user did not
 // change keep their exact original bytes (invalid CP932 and duplicate codes included); changed
-// lines are encoded afresh. Lines are joined with CR LF; the text's last line ends with a break
+// lines are encoded afresh in the document's encoding. Lines are joined with CR LF; the text's last line ends with a break
 // exactly when the pane's text does.
 struct EditedTextBytes {
     std::string bytes;

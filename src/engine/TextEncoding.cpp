@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/Cp932.h"
+
 namespace dotshift {
 
 namespace {
@@ -69,6 +71,21 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::size_t WithoutCutOffCharacter(std::string_view bytes)
+{
+    // Look back over at most three continuation bytes for the lead byte they belong to.
+    const std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[n - back]);
+        if (IsContinuation(byte)) {
+            continue;
+        }
+        const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return needed > back ? n - back : n;
+    }
+    return n;
+}
+
 TextEncoding DetectEncoding(std::string_view bytes)
 {
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
@@ -78,6 +95,11 @@ TextEncoding DetectEncoding(std::string_view bytes)
         return TextEncoding::Cp932;
     }
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+std::string DecodeToUtf8(std::string_view bytes, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? std::string(bytes) : Cp932ToUtf8(bytes);
 }
 
 std::string_view EncodingName(TextEncoding encoding)

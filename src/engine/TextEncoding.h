@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace dotshift {
@@ -17,8 +18,16 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // one byte >= 0x80; CP932 otherwise (plain ASCII included).
 TextEncoding DetectEncoding(std::string_view bytes);
 
+// The length of the bytes without a UTF-8 character cut off at their end (a file's first bytes,
+// read for a preview, may end inside one).
+std::size_t WithoutCutOffCharacter(std::string_view bytes);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off character.
 bool IsValidUtf8(std::string_view bytes);
+
+// The bytes as UTF-8 for display. CP932 bytes that are no valid code decode to U+F700 + byte, so
+// nothing is lost; UTF-8 bytes are taken as they are.
+std::string DecodeToUtf8(std::string_view bytes, TextEncoding encoding);
 
 // "CP932" or "UTF-8", as the status bar and messages name it.
 std::string_view EncodingName(TextEncoding encoding);

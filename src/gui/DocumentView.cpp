@@ -8,6 +8,7 @@
 
 #include "engine/Cp932.h"
 #include "engine/Document.h"
+#include "engine/TextEncoding.h"
 #include "gui/JapaneseFonts.h"
 
 namespace dotshift {
@@ -91,7 +92,8 @@ void DocumentView::paintEvent(QPaintEvent*)
     int widest = widestSeen_;
     for (long row = 0; row <= VisibleRows() && first + row < count; ++row) {
         const QString text = QString::fromStdString(
-            Cp932ToUtf8(document_->Lines()[static_cast<std::size_t>(first + row)]));
+            DecodeToUtf8(document_->Lines()[static_cast<std::size_t>(first + row)],
+                         document_->Encoding()));
         const int y = static_cast<int>(row) * rowHeight + metrics.ascent();
         painter.drawText(x, y, text);
         widest = std::max(widest, metrics.horizontalAdvance(text));

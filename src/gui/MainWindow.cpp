@@ -170,6 +170,10 @@ void MainWindow::BuildControls()
     statusBar()->setFixedHeight(21);
     statusBar()->addWidget(progressBar_);
     statusBar()->addWidget(statusLabel_, 1);
+    encodingLabel_ = new QLabel(this);
+    encodingLabel_->setObjectName(QStringLiteral("encodingLabel"));
+    encodingLabel_->setAccessibleName(QStringLiteral("文字コード"));
+    statusBar()->addPermanentWidget(encodingLabel_);
 
     QWidget* order[] = {sourcePathEdit_,      outputFolderEdit_,
                         outputNameEdit_,      browseSourceButton_,

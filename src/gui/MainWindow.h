@@ -152,6 +152,7 @@ private:
     QPlainTextEdit* logPane_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;  // the loaded source's encoding
     QAction* outputFolderFollowsSourceItem_ = nullptr;
     QAction* noTrailingZerosItem_ = nullptr;
     std::array<QAction*, 6> alignItems_{};

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "gui/MainWindow.h"
+#include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/ResultWindow.h"
 
@@ -179,6 +180,10 @@ void MainWindow::SetProgressPosition(int value)
 void MainWindow::DocumentReplaced()
 {
     paneReset_ = true;
+    // The encoding stays shown after the run hands the text on and the pane empties.
+    if (document_.LineCount() > 0) {
+        encodingLabel_->setText(Q(std::string(EncodingName(document_.Encoding()))));
+    }
     lastConverted_ = -1;
 }
 

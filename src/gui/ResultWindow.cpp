@@ -11,6 +11,7 @@
 
 #include "engine/Cp932.h"
 #include "engine/EditedText.h"
+#include "engine/TextEncoding.h"
 #include "platform/FileWriter.h"
 #include "gui/JapaneseFonts.h"
 #include "gui/TextPane.h"
@@ -72,7 +73,7 @@ void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
                             const std::string& outputPath)
 {
     document_ = std::move(converted);
-    TextPane::SetText(convertedPane_, Cp932ToUtf8(document_.ToBytes()));
+    TextPane::SetText(convertedPane_, DecodeToUtf8(document_.ToBytes(), document_.Encoding()));
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
     outputPath_ = outputPath;

@@ -110,4 +110,14 @@ TEST(TextPreview, ZeroInTheFirstHundredBytesMeansNoText)
     EXPECT_EQ(PreviewText("G01 (\x83\x4C)\r\nX1"), "G01 (キ)\r\nX1");
 }
 
+TEST(TextPreview, DecodesByTheEncodingOfTheFileStart)
+{
+    // ト in UTF-8 read as CP932 would show garbage; a character cut off by the preview's byte
+    // limit is dropped, not taken as proof of CP932.
+    EXPECT_EQ(PreviewText("G01 (\xE3\x83\x88)X1"), "G01 (ト)X1");
+    EXPECT_EQ(PreviewText("(\xE3\x83\x88)\xE3\x83"), "(ト)");
+    EXPECT_EQ(PreviewText("\xEF\xBB\xBFX1"), "\xEF\xBB\xBFX1");
+    EXPECT_EQ(PreviewText("(\x83\x67)\xE3"), "(ト)\xEF\x9F\xA3");  // CP932, a lone byte kept
+}
+
 }  // namespace

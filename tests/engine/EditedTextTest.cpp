@@ -49,4 +49,15 @@ TEST(EncodeEditedText, CharacterCp932CannotHoldNamesItsLine)
     EXPECT_TRUE(result.bytes.empty());
 }
 
+TEST(EncodeEditedText, Utf8DocumentStaysUtf8)
+{
+    Document original = Document::FromBytes("\xEF\xBB\xBF(\xE3\x83\x88)\r\nX1\r\n");
+    original.SetEncoding(TextEncoding::Utf8);
+    // Unchanged: the same bytes. Edited: written as UTF-8, where "€" is no problem.
+    EXPECT_EQ(EncodeEditedText(original, "\xEF\xBB\xBF(ト)\r\nX1\r\n").bytes, original.ToBytes());
+    const EditedTextBytes edited = EncodeEditedText(original, "\xEF\xBB\xBF(ト)\r\nX1 €\r\n");
+    EXPECT_FALSE(edited.problem);
+    EXPECT_EQ(edited.bytes, "\xEF\xBB\xBF(\xE3\x83\x88)\r\nX1 \xE2\x82\xAC\r\n");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -62,13 +63,24 @@ private slots:
         QTest::addColumn<QString>("direction");
         QTest::addColumn<int>("format");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("encoding");
         QTest::newRow("into point")
             << QByteArray("O100\r\nN10 G01 X1000 Y-2500 F300\r\n(\x83\x4C\x31\x30)X5")
             << "withPointRadio" << 2
-            << QByteArray("O100\r\nN10 G01 X1.000Y-2.500F0.300\r\n(\x83\x4C\x31\x30)X0.005");
+            << QByteArray("O100\r\nN10 G01 X1.000Y-2.500F0.300\r\n(\x83\x4C\x31\x30)X0.005")
+            << "CP932";
         QTest::newRow("into increments")
             << QByteArray("G01 X1.5 Y-.25 (X2.0)\nZ\xFF.5\n") << "withoutPointRadio" << 3
-            << QByteArray("G01 X15000Y-2500(X2.0)\r\nZ\xFF.5\r\n");
+            << QByteArray("G01 X15000Y-2500(X2.0)\r\nZ\xFF.5\r\n") << "CP932";
+        // ト in UTF-8 ends with 0x88, a CP932 lead byte that must not swallow the X or the ")".
+        QTest::newRow("utf-8 kana before a letter and in a comment")
+            << QByteArray("\xEF\xBB\xBFG01\xE3\x83\x88X1.Y2.\r\nG00 X1.5 (X2.0 \xE3\x83\x88)\r\n")
+            << "withoutPointRadio" << 2
+            << QByteArray("\xEF\xBB\xBFG01\xE3\x83\x88X1000Y2000\r\nG00 X1500(X2.0 \xE3\x83\x88)\r\n")
+            << "UTF-8";
+        QTest::newRow("cp932 lone lead byte before a bracket")
+            << QByteArray("G00 X1.5 (X2.0 \x81)\r\n") << "withoutPointRadio" << 2
+            << QByteArray("G00 X1500(X2.0 \x81)\r\n") << "CP932";
     }
 
     void wholeRunSavesTheConvertedBytes()
@@ -77,6 +89,7 @@ private slots:
         QFETCH(QString, direction);
         QFETCH(int, format);
         QFETCH(QByteArray, expected);
+        QFETCH(QString, encoding);
         const std::string sourcePath = dir_->Write("part.nc", source.toStdString());
 
         Program program(settings_);
@@ -91,6 +104,7 @@ private slots:
         program.Click("startButton");
 
         QCOMPARE(QByteArray::fromStdString(dir_->Read("out.nc")), expected);
+        QCOMPARE(program.Find<QLabel>(QStringLiteral("encodingLabel"))->text(), encoding);
         QVERIFY(program.Button("startButton")->isEnabled());
         QVERIFY(!program.Button("abortButton")->isEnabled());
         // "戻る" empties the log.
