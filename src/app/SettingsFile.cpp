@@ -67,36 +67,55 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line)
 
 SettingsFile SettingsFile::FromBytes(std::string_view bytes)
 {
-    std::string text;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        text.assign(bytes.substr(kUtf8Bom.size()));
-    } else {
-        text = Cp932ToUtf8(bytes);
-    }
     SettingsFile file;
-    file.lines_ = std::move(Document::FromBytes(text).Lines());
+    file.utf8_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    if (file.utf8_) {
+        bytes.remove_prefix(kUtf8Bom.size());
+    }
+    // CR and LF are never part of a CP932 double-byte character, so the bytes split safely.
+    file.lines_ = std::move(Document::FromBytes(bytes).Lines());
     return file;
 }
 
 std::string SettingsFile::ToBytes() const
 {
-    std::string text;
+    std::string bytes = utf8_ ? std::string(kUtf8Bom) : std::string();
     for (const auto& line : lines_) {
-        text += line;
-        text += "\r\n";
+        bytes += line;
+        bytes += "\r\n";
     }
-    Cp932Encoding encoded = Utf8ToCp932(text);
-    if (!encoded.failure) {
-        return std::move(encoded.bytes);
+    return bytes;
+}
+
+std::string SettingsFile::Decoded(const std::string& line) const
+{
+    return utf8_ ? line : Cp932ToUtf8(line);
+}
+
+std::vector<std::string> SettingsFile::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(lines_.size());
+    for (const auto& line : lines_) {
+        lines.push_back(Decoded(line));
     }
-    return std::string(kUtf8Bom) + text;
+    return lines;
+}
+
+void SettingsFile::ConvertToUtf8()
+{
+    for (auto& line : lines_) {
+        line = Cp932ToUtf8(line);
+    }
+    utf8_ = true;
 }
 
 std::optional<std::string> SettingsFile::Read(std::string_view section, std::string_view key) const
 {
     bool inSection = false;
     bool seenSection = false;
-    for (const auto& line : lines_) {
+    for (const auto& bytes : lines_) {
+        const std::string line = Decoded(bytes);
         if (const auto name = SectionName(line)) {
             if (seenSection) {
                 return std::nullopt;  // only the first section of that name counts
@@ -117,29 +136,39 @@ std::optional<std::string> SettingsFile::Read(std::string_view section, std::str
 
 void SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value)
 {
+    value = value.substr(0, value.find_first_of("\r\n"));
     std::string newLine = std::string(key) + "=" + std::string(value);
+    if (!utf8_) {
+        if (Cp932Encoding encoded = Utf8ToCp932(newLine); encoded.failure) {
+            ConvertToUtf8();
+        } else {
+            newLine = std::move(encoded.bytes);
+        }
+    }
     std::size_t sectionLine = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (const auto name = SectionName(lines_[i]); name && SameName(*name, section)) {
+        const std::string line = Decoded(lines_[i]);  // the name below points into it
+        if (const auto name = SectionName(line); name && SameName(*name, section)) {
             sectionLine = i;
             break;
         }
     }
     if (sectionLine == lines_.size()) {
-        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back("[" + std::string(section) + "]");  // our section names are ASCII
         lines_.push_back(std::move(newLine));
         return;
     }
     std::size_t lastContent = sectionLine;
     for (std::size_t i = sectionLine + 1; i < lines_.size(); ++i) {
-        if (SectionName(lines_[i])) {
+        const std::string line = Decoded(lines_[i]);
+        if (SectionName(line)) {
             break;
         }
-        if (const auto entry = ParseKeyLine(lines_[i]); entry && SameName(entry->key, key)) {
+        if (const auto entry = ParseKeyLine(line); entry && SameName(entry->key, key)) {
             lines_[i] = std::move(newLine);
             return;
         }
-        if (!Trim(lines_[i]).empty()) {
+        if (!Trim(line).empty()) {
             lastContent = i;
         }
     }

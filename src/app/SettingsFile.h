@@ -11,23 +11,30 @@ namespace dotshift {
 // A profile-style INI text: "[Section]" lines and "key=value" lines. Names are compared without
 // regard to ASCII letter case, blanks around names and values do not count, and the first match
 // wins. Writing a key replaces its line, adds a missing key at the end of its section and a
-// missing section at the end; every other line stays as it was. Texts are UTF-8 in memory.
+// missing section at the end; every other line stays as it was, byte for byte: lines are kept as
+// the file's bytes and decoded only to be read. Texts are UTF-8 in memory.
 class SettingsFile {
 public:
     // CP932 bytes, or UTF-8 when they begin with a UTF-8 byte-order mark. Any bytes load.
     static SettingsFile FromBytes(std::string_view bytes);
 
-    // CP932 with CR LF breaks; UTF-8 with a byte-order mark when a text cannot be written in
-    // CP932, so that nothing is lost.
+    // The lines with CR LF breaks, in the file's encoding: CP932, or UTF-8 with a byte-order mark
+    // once a text could not be written in CP932, so that nothing is lost.
     std::string ToBytes() const;
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    // A value is cut at a line break: one must never add a line (and with it any key) of its own.
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
-    const std::vector<std::string>& Lines() const noexcept { return lines_; }
+    // The lines decoded, for inspection.
+    std::vector<std::string> Lines() const;
 
 private:
-    std::vector<std::string> lines_;
+    std::string Decoded(const std::string& line) const;
+    void ConvertToUtf8();
+
+    std::vector<std::string> lines_;  // the file's own bytes
+    bool utf8_ = false;
 };
 
 // Values of at most this many CP932 bytes are read; longer ones are cut.

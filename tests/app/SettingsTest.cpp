@@ -152,6 +152,38 @@ TEST(Settings, TextCp932CannotHoldIsWrittenAsUtf8)
     EXPECT_EQ(plain.ToBytes(), "[Main]\r\nDirPath=/home/\x83\x86\x81\x5B\x83\x55\x81\x5B\r\n");
 }
 
+TEST(Settings, ForeignLinesComeBackByteForByte)
+{
+    // A duplicate code (ED40 and FA5C are one character), bytes that are no CP932, and a lead
+    // byte before a letter: none of them is ours to re-encode.
+    const std::vector<std::string> foreign = {"memo=\xEE\xEE" "e", "dup=\xED\x40\xFA\x5C",
+                                              "bad=\x80\xA0\xFD\xFE\xFF", "[\x83\x5D]", "x=\x81"};
+    std::string bytes;
+    for (const auto& line : foreign) {
+        bytes += line + "\r\n";
+    }
+    SettingsFile file = SettingsFile::FromBytes(bytes);
+    SaveSettings(file, AppSettings{}, WindowPosition{});
+    const std::string written = file.ToBytes();
+    EXPECT_EQ(written.substr(0, bytes.size()), bytes);
+}
+
+TEST(Settings, ALineBreakInAValueNeverAddsALine)
+{
+    AppSettings settings;
+    settings.recentFiles[0] = "/tmp/a\r\n[Options]\r\nStyle=2";
+    settings.lastSourceFolder = "/tmp/b\nReng=6";
+    SettingsFile file = SettingsFile::FromBytes("");
+    SaveSettings(file, settings, WindowPosition{});
+    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(file.ToBytes()));
+    EXPECT_EQ(loaded.settings.recentFiles[0], "/tmp/a");
+    EXPECT_EQ(loaded.settings.lastSourceFolder, "/tmp/b");
+    for (const auto& line : file.Lines()) {
+        EXPECT_NE(line, "Reng=6");
+        EXPECT_NE(line, "Style=2");
+    }
+}
+
 TEST(SettingsPath, BesideTheExecutableOrInTheConfigFolder)
 {
     EXPECT_EQ(SettingsFileName("Dotshift.exe"), "Dotshift.INI");
