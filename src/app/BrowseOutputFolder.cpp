@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/MainView.h"
+#include "app/PathRules.h"
 
 namespace dotshift {
 
@@ -17,7 +18,11 @@ void BrowseOutputFolder(MainView& window, const ChooseFolder& choose)
         folder.clear();
     }
     if (auto chosen = choose(prompt, folder)) {
-        folder = *chosen;
+        if (HasLineBreak(*chosen)) {
+            window.ShowMessage(LineBreakInPathMessage(*chosen), "確認", MessageIcon::Error);
+        } else {
+            folder = *chosen;
+        }
     }
     settings.outputFolder = folder;
     window.SetFieldText(PathField::OutputFolder, folder);

@@ -97,15 +97,14 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         EndRun(window);
         return;
     }
-    // Without a format type the numbers could only be copied unscaled: refuse at once.
+    const std::string source = window.FieldText(PathField::Source);
+    AddRecentFile(window, source);
+    // Without an increment the numbers could only be copied unscaled: refuse before loading.
     if (!window.ChosenIncrement()) {
         window.ShowMessage(kChooseIncrement, kNotice, MessageIcon::Error);
         EndRun(window);
         return;
     }
-
-    const std::string source = window.FieldText(PathField::Source);
-    AddRecentFile(window, source);
     // A source that cannot be read would give an empty output that could replace a good file.
     if (const auto problem = SourceProblem(source)) {
         window.ShowMessage(*problem, kNotice, MessageIcon::Error);

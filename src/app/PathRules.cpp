@@ -72,4 +72,37 @@ std::string OutputFolderPrefix(std::string_view folderField, const PathSeparator
     return prefix;
 }
 
+bool HasLineBreak(std::string_view path)
+{
+    return path.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string EscapedForMessage(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\t') {
+            text += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            text += "\\x";
+            text += kHex[byte >> 4];
+            text += kHex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string LineBreakInPathMessage(std::string_view path)
+{
+    return "改行を含むパスは使えません。\n" + EscapedForMessage(path);
+}
+
 }  // namespace dotshift

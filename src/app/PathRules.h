@@ -31,4 +31,13 @@ std::string NameWithoutExtension(std::string_view path, const PathSeparators& se
 // end with one, and always for a two-character drive ("C:" -> "C:\").
 std::string OutputFolderPrefix(std::string_view folderField, const PathSeparators& seps);
 
+// A line break would end the settings file's line that stores the path; such a path is refused.
+bool HasLineBreak(std::string_view path);
+
+// The path for a message: control characters written as \n, \r, \t or \xNN.
+std::string EscapedForMessage(std::string_view path);
+
+// The message that refuses a source or folder path holding a line break.
+std::string LineBreakInPathMessage(std::string_view path);
+
 }  // namespace dotshift

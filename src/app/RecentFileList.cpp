@@ -67,13 +67,14 @@ bool IsExistingFile(const std::string& path)
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-void OpenRecentFile(MainView& window, const std::string& path, const PathSeparators& seps)
+void OpenRecentFile(MainView& window, std::string path, const PathSeparators& seps)
 {
     if (!IsExistingFile(path)) {
         return;
     }
-    SelectSourceFile(window, path, FolderOption::Ignored, seps);
-    AddRecentFile(window, path);
+    if (SelectSourceFile(window, path, FolderOption::Ignored, seps)) {
+        AddRecentFile(window, path);
+    }
 }
 
 }  // namespace dotshift

@@ -27,7 +27,8 @@ std::vector<RecentMenuItem> RecentMenuItems(const AppSettings& settings);
 void RefreshRecentMenu(MainView& window);
 
 // Takes an entry as the new source, unless no file of that path exists (a folder is no file).
-void OpenRecentFile(MainView& window, const std::string& path,
+// The path is a copy: the caller's may be the list entry that moves.
+void OpenRecentFile(MainView& window, std::string path,
                     const PathSeparators& seps = NativePaths());
 
 // A regular file (or a link to one) exists at the UTF-8 path.

@@ -4,9 +4,13 @@
 
 namespace dotshift {
 
-void SelectSourceFile(MainView& window, const std::string& path, FolderOption option,
+bool SelectSourceFile(MainView& window, const std::string& path, FolderOption option,
                       const PathSeparators& seps)
 {
+    if (HasLineBreak(path)) {
+        window.ShowMessage(LineBreakInPathMessage(path), "確認", MessageIcon::Error);
+        return false;
+    }
     AppSettings& settings = window.Settings();
     window.SetFieldText(PathField::Source, path);
     // The last source folder still names the previous source's folder here.
@@ -19,6 +23,7 @@ void SelectSourceFile(MainView& window, const std::string& path, FolderOption op
     window.SetFieldText(PathField::OutputName, NameWithoutExtension(path, seps));
     window.SetFieldText(PathField::OutputExtension, settings.outputExtension);
     settings.lastSourceFolder = FolderWithoutSeparator(path, seps);
+    return true;
 }
 
 }  // namespace dotshift

@@ -16,7 +16,9 @@ enum class FolderOption { Tested, Ignored };
 // the proposed output folder, the name field its name, the extension field the default
 // extension; the last source folder
 // becomes its folder. Nothing is read from the file.
-void SelectSourceFile(MainView& window, const std::string& path, FolderOption option,
+// A path holding a line break is refused with a message; then nothing changes and the result is
+// false.
+bool SelectSourceFile(MainView& window, const std::string& path, FolderOption option,
                       const PathSeparators& seps = NativePaths());
 
 }  // namespace dotshift

@@ -369,8 +369,9 @@ void MainWindow::dropEvent(QDropEvent* event)
     }
     const QString path =
         urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
-    SelectSourceFile(*this, path.toStdString(), FolderOption::Tested);
-    AddRecentFile(*this, FieldText(PathField::Source));
+    if (SelectSourceFile(*this, path.toStdString(), FolderOption::Tested)) {
+        AddRecentFile(*this, FieldText(PathField::Source));
+    }
 }
 
 void MainWindow::StartClicked()

@@ -16,9 +16,10 @@ void OpenSourceFile(MainView& window, QWidget* parent, const std::string& fileTy
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    SelectSourceFile(window, dialog.selectedFiles().constFirst().toStdString(),
-                     FolderOption::Tested);
-    settings.fileTypeIndex = dialog.FileTypeIndex();
+    if (SelectSourceFile(window, dialog.selectedFiles().constFirst().toStdString(),
+                         FolderOption::Tested)) {
+        settings.fileTypeIndex = dialog.FileTypeIndex();
+    }
 }
 
 }  // namespace dotshift

@@ -28,7 +28,8 @@ TEST(BrowseOutputFolder, SetsTheOutputFolderAndTheFieldWhateverTheAnswer)
     for (const auto& row : {Row{"confirmed", existing, "/out", existing, "/out"},
                             Row{"cancelled", existing, std::nullopt, existing, existing},
                             Row{"cancelled, folder gone", gone, std::nullopt, "", ""},
-                            Row{"confirmed, folder gone", gone, "/", "", "/"}}) {
+                            Row{"confirmed, folder gone", gone, "/", "", "/"},
+                            Row{"line break refused", existing, "/a\nb", existing, existing}}) {
         FakeMainView window;
         window.settings.outputFolder = row.chgPath;
         window.fields[PathField::OutputFolder] = "/typed/folder/";
@@ -43,6 +44,11 @@ TEST(BrowseOutputFolder, SetsTheOutputFolderAndTheFieldWhateverTheAnswer)
         EXPECT_EQ(start, row.expectedStart) << row.name;
         EXPECT_EQ(window.settings.outputFolder, row.expected) << row.name;
         EXPECT_EQ(window.fields[PathField::OutputFolder], row.expected) << row.name;
+        const bool refused = row.chosen && row.chosen->find('\n') != std::string::npos;
+        ASSERT_EQ(window.messages.size(), refused ? 1u : 0u) << row.name;
+        if (refused) {
+            EXPECT_EQ(window.messages[0].text, "改行を含むパスは使えません。\n/a\\nb");
+        }
     }
 }
 

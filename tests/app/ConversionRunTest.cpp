@@ -232,7 +232,7 @@ TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(Run, NoFormatTypeRefusesTheRunBeforeLoading)
+TEST_F(Run, NoIncrementRefusesTheRunAfterTheRecentListBeforeLoading)
 {
     Prepare("X1\r\n");
     window.increment = std::nullopt;
@@ -242,7 +242,7 @@ TEST_F(Run, NoFormatTypeRefusesTheRunBeforeLoading)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "書式ﾀｲﾌﾟを選択してください。");
     EXPECT_EQ(window.log, (Lines{"old log"}));
-    EXPECT_EQ(window.settings.recentFiles[0], "");
+    EXPECT_EQ(window.settings.recentFiles[0], source);
     EXPECT_FALSE(window.resultShown);
     EXPECT_TRUE(window.Idle());
 }

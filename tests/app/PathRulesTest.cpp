@@ -89,4 +89,19 @@ TEST(SelectSourceFile, ProposesTheOutputFolder)
     EXPECT_EQ(s.lastSourceFolder, "/nc");
 }
 
+TEST(SelectSourceFile, RefusesAPathWithALineBreak)
+{
+    FakeMainView window;
+    window.fields[PathField::Source] = "/nc/kept.nc";
+    window.settings.lastSourceFolder = "/nc";
+    for (const std::string path : {"/nc/a\nb.nc", "/nc/a\rb.nc"}) {
+        EXPECT_FALSE(SelectSourceFile(window, path, FolderOption::Tested, kPosixPaths));
+    }
+    EXPECT_EQ(window.fields[PathField::Source], "/nc/kept.nc");
+    EXPECT_EQ(window.settings.lastSourceFolder, "/nc");
+    ASSERT_EQ(window.messages.size(), 2u);
+    EXPECT_EQ(window.messages[0].text, "改行を含むパスは使えません。\n/nc/a\\nb.nc");
+    EXPECT_EQ(window.messages[1].text, "改行を含むパスは使えません。\n/nc/a\\rb.nc");
+}
+
 }  // namespace

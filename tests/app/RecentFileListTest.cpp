@@ -94,4 +94,24 @@ TEST(OpenRecentFile, TakesAnExistingFileAndIgnoresTheRest)
     EXPECT_EQ(window.recentCaptions[2], "&3 b");
 }
 
+TEST(OpenRecentFile, EveryMenuPositionMovesItsEntryToTheTop)
+{
+    TempDir dir;
+    List files;
+    for (const char* name : {"a.nc", "b.nc", "c.nc", "d.nc", "e.nc"}) {
+        files.push_back(dir.Write(name, "X1"));
+    }
+    for (std::size_t position = 0; position < files.size(); ++position) {
+        FakeMainView window;
+        SetEntries(window.settings, files);
+        // As the menu does: the entry itself, inside the list that is about to shift.
+        OpenRecentFile(window, window.settings.recentFiles[position]);
+        List expected = files;
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(position));
+        expected.insert(expected.begin(), files[position]);
+        EXPECT_EQ(Entries(window.settings), expected) << "position " << position;
+        EXPECT_EQ(window.fields[PathField::Source], files[position]);
+    }
+}
+
 }  // namespace
