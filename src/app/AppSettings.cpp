@@ -1,5 +1,12 @@
 #include "app/AppSettings.h"
 
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include "engine/ConversionOptions.h"
 
 namespace dotshift {
@@ -42,6 +49,12 @@ std::string DefaultFolder()
 #ifdef _WIN32
     return "C:\\";
 #else
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+        return user->pw_dir;
+    }
     return "/";
 #endif
 }

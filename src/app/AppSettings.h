@@ -45,7 +45,7 @@ struct LoadedSettings {
     WindowPosition mainWindow;
 };
 
-// The folder that stands for "no folder chosen yet" on this platform.
+// The folder that stands for "no folder chosen yet": the user's home folder on POSIX.
 std::string DefaultFolder();
 
 LoadedSettings LoadSettings(const SettingsFile& file);

@@ -10,6 +10,7 @@
 #include "engine/Document.h"
 #include "engine/TextEncoding.h"
 #include "app/MainView.h"
+#include "app/PathRules.h"
 
 namespace dotshift {
 
@@ -23,7 +24,17 @@ const std::string kNotTextQuestion =
 
 class InputFile {
 public:
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Non-blocking: opening a FIFO must not wait for a writer. Anything but a regular file is
+    // refused before it is read.
+    explicit InputFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     ~InputFile()
     {
         if (fd_ >= 0) {
@@ -77,17 +88,18 @@ std::string WithThousands(std::uint64_t value)
 
 std::optional<std::string> SourceProblem(const std::string& path)
 {
-    const std::string cannotOpen = "ファイル " + path + " は開けません";
+    const std::string cannotOpen = "ファイル " + EscapedForMessage(path) + " は開けません";
+    // A FIFO, a device or a folder would block the window or never end: only regular files.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return cannotOpen;
+    }
     InputFile file(path);
     if (!file.IsOpen()) {
         return cannotOpen;
     }
-    struct stat info {};
-    if (::fstat(file.Fd(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        return cannotOpen;
-    }
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (S_ISREG(info.st_mode) && size > kMaxSourceBytes) {
+    if (size > kMaxSourceBytes) {
         return "ファイル " + path + " は大きすぎます (" + WithThousands(size) +
                " バイト、読み込めるのは " + WithThousands(kMaxSourceBytes) + " バイトまで)";
     }

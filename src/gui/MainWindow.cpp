@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -303,9 +304,13 @@ void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
     }
     fileTypeList_ = BuildFileTypeList(settings_);
 
+    // The source: the first argument that holds a folder separator or names an existing file
+    // ("dotshift part.nc" typed in a terminal), taken against the current folder.
     for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].contains(QLatin1Char(NativePaths().folder))) {
-            SelectSourceFile(*this, arguments[i].toStdString(), FolderOption::Ignored);
+        const QFileInfo argument(arguments[i]);
+        if (arguments[i].contains(QLatin1Char(NativePaths().folder)) || argument.isFile()) {
+            SelectSourceFile(*this, argument.absoluteFilePath().toStdString(),
+                             FolderOption::Ignored);
             break;
         }
     }

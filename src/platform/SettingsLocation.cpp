@@ -1,5 +1,6 @@
 #include "platform/SettingsLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -10,14 +11,28 @@ namespace dotshift::platform {
 
 QString SettingsFilePath()
 {
-    const QFileInfo executable(ExecutablePath());
+    return SettingsFilePathFor(
+        ExecutablePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+QString SettingsFilePathFor(const QString& executablePath, const QString& configHome)
+{
+    const QFileInfo executable(executablePath);
     const QString beside =
         executable.absolutePath() + '/' +
         QString::fromStdString(SettingsFileName(executable.fileName().toStdString()));
     const QFileInfo folder(executable.absolutePath());
-    return QString::fromStdString(SettingsPathFor(
-        executable.absoluteFilePath().toStdString(), folder.isWritable(), QFileInfo::exists(beside),
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString()));
+    const QFileInfo besideFile(beside);
+    // A program installed under /usr keeps no settings there, not even when root can write.
+    const bool installed = executable.absolutePath().startsWith(QStringLiteral("/usr/"));
+    const bool besideUsable =
+        besideFile.exists() ? besideFile.isWritable() : folder.isWritable() && !installed;
+    const QString path =
+        QString::fromStdString(SettingsPathFor(executable.absoluteFilePath().toStdString(),
+                                               besideUsable, false, configHome.toStdString()));
+    // The user's folder may not exist yet; without it no setting could ever be saved.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 }  // namespace dotshift::platform

@@ -4,8 +4,12 @@
 
 namespace dotshift::platform {
 
-// The settings file of the running program: beside the executable when that folder is writable
-// or the file is already there, otherwise in the user's configuration folder.
+// The settings file of the running program: beside the executable when the file there is
+// writable, or when it is not there yet and the folder is writable and no system folder (/usr);
+// otherwise in the user's configuration folder, which is created when missing.
 QString SettingsFilePath();
+
+// The same rule for an executable path and a configuration folder.
+QString SettingsFilePathFor(const QString& executablePath, const QString& configHome);
 
 }  // namespace dotshift::platform

@@ -8,8 +8,9 @@ class QLockFile;
 
 namespace dotshift::platform {
 
-// Keeps a second copy of the program from starting: a lock in the temporary folder named after
-// the executable's file name. A lock left behind by a crashed process is taken over.
+// Keeps a second copy of the program from starting for the same user: a lock in the user's
+// runtime folder named after the executable's file name. A lock left behind by a crashed process
+// is taken over.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& executableName);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -72,6 +74,11 @@ TEST(SourceProblem, NamesWhatCannotBeRead)
     EXPECT_EQ(SourceProblem(dir.Path("missing.nc")),
               "ファイル " + dir.Path("missing.nc") + " は開けません");
     EXPECT_EQ(SourceProblem(dir.Folder()), "ファイル " + dir.Folder() + " は開けません");
+    // A FIFO without a writer would block the window for ever; a device would never end.
+    const std::string fifo = dir.Path("pipe.nc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(SourceProblem(fifo), "ファイル " + fifo + " は開けません");
+    EXPECT_EQ(SourceProblem("/dev/zero"), "ファイル /dev/zero は開けません");
 }
 
 }  // namespace

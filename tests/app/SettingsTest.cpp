@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ std::string Cp932(const std::string& utf8)
 }
 
 const Lines kFreshFile = {
-    "[Main]", "Top=10", "Left=10", "DirPath=/", "ChgPath=/", "Mask=NC1",
+    "[Main]", "Top=10", "Left=10", "DirPath=/home/nc", "ChgPath=/home/nc", "Mask=NC1",
     "[Options]", "NoChgChar=ONGMSDHTP", "Style=1", "Reng=1", "keta=0", "ChgPath_Flg=N", "op3=N",
     "[View]", "Left=10", "Top=10", "Width=500", "Height=500", "FontSize=10",
     "[Setting]", "Mask_No=1", "User1_Name=ﾕｰｻﾞ1", "User1_Mask=*.*", "User2_Name=ﾕｰｻﾞ2",
@@ -30,11 +32,14 @@ const Lines kFreshFile = {
 
 TEST(Settings, MissingFileGivesDefaultsAndTheFirstSaveWritesEveryKeyInOrder)
 {
+    // No folder chosen yet: the user's home folder, never the root, where nothing can be saved.
+    ::setenv("HOME", "/home/nc", 1);
     const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(""));
     const AppSettings& s = loaded.settings;
     EXPECT_EQ(loaded.mainWindow.left, 10);
     EXPECT_EQ(loaded.mainWindow.top, 10);
-    EXPECT_EQ(s.lastSourceFolder, "/");
+    EXPECT_EQ(s.lastSourceFolder, "/home/nc");
+    EXPECT_EQ(s.outputFolder, "/home/nc");
     EXPECT_EQ(s.keepLetters, "ONGMSDHTP");
     EXPECT_EQ(s.direction, 1);
     EXPECT_EQ(s.increment, 1);

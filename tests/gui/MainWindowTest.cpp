@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -11,6 +12,11 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <memory>
 
@@ -261,15 +267,70 @@ private slots:
         QCOMPARE(program.main->windowTitle(), QStringLiteral("ドットシフト Ver1.17"));
     }
 
+    void commandLineTakesAFileNamedWithoutAFolder()
+    {
+        // As typed in a terminal: "dotshift part.nc" in the file's folder.
+        const std::string source = dir_->Write("part.nc", "X1\r\n");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir_->Folder()));
+        {
+            Program program(settings_, {"dotshift", "missing.nc", "part.nc"});
+            QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
+                     QString::fromStdString(source));
+        }
+        QDir::setCurrent(previous);
+    }
+
     void secondInstanceEndsAtOnce()
     {
+        // A runtime folder of the test's own: a program the user has open is never touched.
+        TempDir runtime;
+        ::chmod(runtime.Folder().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Folder()));
         platform::SingleInstance first(QStringLiteral("dotshift"));
         QVERIFY(first.IsFirst());
+        QVERIFY(platform::SingleInstance::LockPath(QStringLiteral("dotshift"))
+                    .startsWith(QString::fromStdString(runtime.Folder())));
         QProcess second;
         second.start(QStringLiteral(DOTSHIFT_APP), {});
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+
+        // Another user (another runtime folder) starts while this one's program runs.
+        TempDir otherUser;
+        ::chmod(otherUser.Folder().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(otherUser.Folder()));
+        platform::SingleInstance theirs(QStringLiteral("dotshift"));
+        QVERIFY(theirs.IsFirst());
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    void terminationSignalsCloseAsTheExitCommandDoes()
+    {
+        TempDir runtime;
+        ::chmod(runtime.Folder().c_str(), 0700);
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+            // A copy of the program keeps its settings file beside itself, in the test's folder.
+            const std::string program = dir_->Path("dotshift");
+            std::filesystem::copy_file(DOTSHIFT_APP, program,
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(dir_->Path("dotshift.INI"));
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                               QString::fromStdString(runtime.Folder()));
+            process.setProcessEnvironment(environment);
+            process.start(QString::fromStdString(program), {});
+            QVERIFY(process.waitForStarted(10000));
+            QTest::qWait(1500);
+            ::kill(static_cast<pid_t>(process.processId()), number);
+            QVERIFY(process.waitForFinished(10000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY2(dir_->Read("dotshift.INI").find("[Recent File List]") != std::string::npos,
+                     "the settings were not written");
+        }
     }
 
 private:
