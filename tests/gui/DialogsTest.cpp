@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -96,8 +97,8 @@ private slots:
         pickIndex = 3;
         QTest::mouseClick(program.Button("browseSourceButton"), Qt::LeftButton);
         QCOMPARE(program.Edit(PathField::OutputName)->text(), QStringLiteral("def"));
-        QCOMPARE(program.Edit(PathField::OutputFolder)->text(),
-                 QStringLiteral("/"));  // the output folder, no longer the source folder
+        // The output folder (the home folder by default), no longer the source folder.
+        QCOMPARE(program.Edit(PathField::OutputFolder)->text(), QDir::homePath());
         QCOMPARE(program.main->Settings().fileTypeIndex, 3);
 
         // Cancelled: nothing changes, the file type neither.
