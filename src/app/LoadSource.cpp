@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Document.h"
@@ -47,27 +48,36 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
 
-    // The whole file; nothing when a read fails.
-    std::optional<std::string> ReadAll() const
+    // The whole file; nothing when a read fails or the work is cancelled.
+    std::optional<std::string> ReadAll(BackgroundWork* work = nullptr) const
     {
+        constexpr std::size_t kChunk = 4 << 20;
         std::string bytes;
         struct stat info {};
         if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
             bytes.reserve(static_cast<std::size_t>(info.st_size));
         }
-        char buffer[1 << 16];
+        std::size_t size = 0;
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            bytes.resize(size + kChunk);
+            const ssize_t got = ::read(fd_, bytes.data() + size, kChunk);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 return std::nullopt;
             }
+            size += static_cast<std::size_t>(got);
             if (got == 0) {
+                bytes.resize(size);
                 return bytes;
             }
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            if (work != nullptr) {
+                work->Progress(size);
+                if (work->Cancelled()) {
+                    return std::nullopt;
+                }
+            }
         }
     }
 
@@ -145,21 +155,30 @@ Document ReadLinesAsText(std::string_view bytes)
 void LoadSource(MainView& window, const std::string& path)
 {
     Document& document = window.SourceDocument();
-    std::optional<std::string> bytes;
-    {
-        InputFile file(path);
-        if (file.IsOpen()) {
-            bytes = file.ReadAll();
-        }
+    // Reading, splitting and the encoding test of a large file take long: off the window's thread.
+    std::optional<Document> loaded;
+    std::uint64_t size = 0;
+    if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+        size = static_cast<std::uint64_t>(info.st_size);
     }
-    if (bytes) {
+    window.RunInBackground(size, [&](BackgroundWork& work) {
+        InputFile file(path);
+        std::optional<std::string> bytes = file.IsOpen() ? file.ReadAll(&work) : std::nullopt;
+        if (!bytes) {
+            return;
+        }
         const std::size_t zero = bytes->find('\0');
         if (zero != std::string::npos) {
             bytes->resize(zero);
         }
-        document = Document::FromBytes(*bytes);
-        document.SetEncoding(DetectEncoding(*bytes));
-        bytes.reset();
+        loaded = Document::FromBytes(*bytes);
+        loaded->SetEncoding(DetectEncoding(*bytes));
+    });
+    if (window.AbortRequested() || window.Closing()) {
+        return;  // the run reports the abort; nothing is asked
+    }
+    if (loaded) {
+        document = std::move(*loaded);
         window.DocumentReplaced();
     }
     if (document.LineCount() > 0) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,14 @@ inline constexpr PathField kPathFields[] = {PathField::Source, PathField::Output
 
 // The buttons a run enables and disables.
 enum class RunButton { Start, Abort, Exit };
+
+// Long work handed off the window's thread: it tells how far it got and stops when asked.
+class BackgroundWork {
+public:
+    virtual ~BackgroundWork() = default;
+    virtual void Progress(std::uint64_t done) = 0;
+    virtual bool Cancelled() const = 0;
+};
 
 // The main window as the run, source loading, the recent file list and the source selection see
 // it. The desktop window implements it with widgets; tests implement it with a recording fake.
@@ -75,6 +85,12 @@ public:
     virtual void ClearLog() = 0;
     virtual void AppendLog(const std::string& line) = 0;
     virtual std::string LogText() const = 0;
+
+    // Runs the work off the window's thread and returns when it has ended; meanwhile the window
+    // stays alive, shows how far the work got (of `total`), and cancels it on "中止". The work
+    // must not touch the window.
+    virtual void RunInBackground(std::uint64_t total,
+                                 const std::function<void(BackgroundWork&)>& work) = 0;
 
     // Lets pending window events through; how often it really does is the window's business.
     virtual void ProcessEvents() = 0;

@@ -84,6 +84,8 @@ public:
     void ClearLog() override;
     void AppendLog(const std::string& line) override;
     std::string LogText() const override;
+    void RunInBackground(std::uint64_t total,
+                         const std::function<void(BackgroundWork&)>& work) override;
     void ProcessEvents() override;
     bool Closing() const override { return closing_; }
     void HandOverResult(Document converted, const std::string& log,

@@ -1,5 +1,10 @@
 // The main window as the run and the other commands see it.
+#include <atomic>
+#include <thread>
+
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -234,6 +239,47 @@ void MainWindow::FlushToWidgets()
         sourcePane_->ShowLineAtTop(lastConverted_);
         lastConverted_ = -1;
     }
+}
+
+void MainWindow::RunInBackground(std::uint64_t total,
+                                 const std::function<void(BackgroundWork&)>& work)
+{
+    struct Shared : BackgroundWork {
+        std::atomic<std::uint64_t> done{0};
+        std::atomic<bool> cancelled{false};
+        void Progress(std::uint64_t bytes) override { done = bytes; }
+        bool Cancelled() const override { return cancelled; }
+    } shared;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work(shared);
+        finished = true;
+    });
+
+    // The window lives on meanwhile: the bar moves, and "中止" or closing cancels the work.
+    FlushToWidgets();
+    constexpr int kSteps = 1000;
+    progressBar_->setRange(0, kSteps);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(15);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (abortRequested_ || closing_) {
+            shared.cancelled = true;
+        }
+        if (total > 0) {
+            progressBar_->setValue(static_cast<int>(
+                std::min<std::uint64_t>(shared.done, total) * kSteps / total));
+        }
+        if (finished) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec();
+    worker.join();
+    progressBar_->setValue(0);
+    yieldClock_.start();
 }
 
 void MainWindow::ProcessEvents()

@@ -153,8 +153,16 @@ private slots:
         program.Type(PathField::OutputName, QStringLiteral("long-out"));
         program.Type(PathField::OutputExtension, QStringLiteral("nc"));
 
-        // Pressed at the run's first turn of the event loop, in the middle of the program.
-        QTimer::singleShot(0, program.Button("abortButton"), &QPushButton::click);
+        // Pressed once the program is loaded and converting, in the middle of the program.
+        QTimer press;
+        press.setInterval(1);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (program.main->SourceDocument().LineCount() > 0) {
+                press.stop();
+                program.Button("abortButton")->click();
+            }
+        });
+        press.start();
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
         program.Click("startButton");
 
@@ -172,6 +180,32 @@ private slots:
         QVERIFY(program.Button("exitButton")->isEnabled());
         QVERIFY(!program.Button("abortButton")->isEnabled());
         QVERIFY(!QFile::exists(QString::fromStdString(dir_->Path("long-out.nc"))));
+    }
+
+    void abortAnswersWhileTheSourceLoads()
+    {
+        // Loading runs off the window's thread: the window answers and "中止" stops it.
+        std::string source;
+        for (int i = 0; i < 300000; ++i) {
+            source += "G01 X" + std::to_string(i) + " Y-" + std::to_string(i) + "\r\n";
+        }
+        const std::string sourcePath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("long-out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+
+        QTimer::singleShot(0, program.Button("abortButton"), &QPushButton::click);
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        program.Click("startButton");
+
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text, QStringLiteral("変換を中止します。"));
+        QCOMPARE(program.main->SourceDocument().LineCount(), std::size_t{0});
+        QVERIFY(!std::filesystem::exists(dir_->Path("long-out.nc")));
+        QVERIFY(program.Button("startButton")->isEnabled());
+        QVERIFY(!program.Button("abortButton")->isEnabled());
     }
 
     void dropTakesOneFileAndRefusesSeveral()

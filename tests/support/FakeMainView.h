@@ -63,6 +63,7 @@ public:
     std::string resultLog;
     std::string resultPath;
     std::size_t processEventsCount = 0;
+    int backgroundRuns = 0;
 
     // Scripts
     std::deque<Answer> answers;                   // AskYesNo, in turn; No when none left
@@ -133,6 +134,17 @@ public:
             text += line + "\r\n";
         }
         return text;
+    }
+
+    // Runs the work in place, as if the window had waited for it.
+    void RunInBackground(std::uint64_t, const std::function<void(BackgroundWork&)>& work) override
+    {
+        struct Inline : BackgroundWork {
+            void Progress(std::uint64_t) override {}
+            bool Cancelled() const override { return false; }
+        } inlineWork;
+        ++backgroundRuns;
+        work(inlineWork);
     }
 
     void ProcessEvents() override
