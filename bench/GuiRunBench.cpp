@@ -53,13 +53,10 @@ int main(int argc, char** argv)
     ResultWindow view(main.Settings(), [&main] { main.ClearLog(); }, &main);
     main.SetWindows(&view, nullptr, nullptr);
     main.show();
-    auto edit = [&](int field, const QString& text) {
-        main.findChild<QLineEdit*>(QStringLiteral("LabeledEdit%1").arg(field))->setText(text);
-    };
-    edit(1, source);
-    edit(2, dir.path());
-    edit(3, QStringLiteral("out"));
-    edit(4, QStringLiteral("nc"));
+    main.SetFieldText(PathField::Source, source.toStdString());
+    main.SetFieldText(PathField::OutputFolder, dir.path().toStdString());
+    main.SetFieldText(PathField::OutputName, "out");
+    main.SetFieldText(PathField::OutputExtension, "nc");
     main.findChild<QRadioButton*>(QStringLiteral("withPointRadio"))->setChecked(true);
     main.findChild<QRadioButton*>(QStringLiteral("incrementRadio3"))->setChecked(true);
     auto* start = main.findChild<QPushButton*>(QStringLiteral("startButton"));
