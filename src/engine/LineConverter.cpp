@@ -117,9 +117,12 @@ void LineConverter::Scan(std::string_view line)
             continue;
         }
         // A number already in the target notation is left alone.
-        if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1 &&
-            collectedPoint != kWithPoint) {
-            ConvertNumber(line, i, end);
+        if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
+            if (collectedPoint != kWithPoint) {
+                ConvertNumber(line, i, end);
+            } else if (noteKeptWords_) {
+                keptWords_.push_back(i);
+            }
         }
         end = i;
         collectedPoint = false;
@@ -137,6 +140,8 @@ void LineConverter::ConvertLine(std::string_view source, std::string& out)
         }
     };
 
+    replacements_.clear();
+    keptWords_.clear();
     // A byte-order mark before the first line's first character does not hide it.
     const std::size_t first =
         source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
@@ -146,7 +151,6 @@ void LineConverter::ConvertLine(std::string_view source, std::string& out)
         return;
     }
 
-    replacements_.clear();
     texts_.clear();
     unsigned char anyByte = 0;
     for (char c : line) {

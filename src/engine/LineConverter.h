@@ -27,6 +27,27 @@ public:
 
     bool InComment() const noexcept { return inComment_; }
 
+    // The words the last ConvertLine call rewrote, from the line's end towards its start, with
+    // positions in the line it was given. Valid until the next call.
+    struct ConvertedWord {
+        std::size_t letter;   // the address letter
+        std::size_t end;      // one past the old number's last byte
+        std::string_view newNumber;
+    };
+    std::size_t ConvertedWordCount() const noexcept { return replacements_.size(); }
+    ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
+    {
+        const Replacement& r = replacements_[i];
+        return {r.begin - 1, r.end,
+                std::string_view(texts_).substr(r.textBegin, r.textEnd - r.textBegin)};
+    }
+
+    // Also note the words left alone because they already are in the target notation (for a
+    // review of the conversion; off by default).
+    void SetNoteKeptWords(bool on) noexcept { noteKeptWords_ = on; }
+    // The address letters of such words in the last call, from the line's end.
+    const std::vector<std::size_t>& KeptWordLetters() const noexcept { return keptWords_; }
+
     const ConversionOptions& Options() const noexcept { return options_; }
 
 private:
@@ -53,6 +74,8 @@ private:
     std::string texts_;
     std::string result_;
     std::vector<std::uint8_t> secondByte_;
+    bool noteKeptWords_ = false;
+    std::vector<std::size_t> keptWords_;
 };
 
 }  // namespace dotshift

@@ -1,0 +1,386 @@
+#include "engine/Review.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/LineConverter.h"
+
+namespace dotshift {
+
+namespace {
+
+// An exact decimal value: digits x 10^exponent, digits without leading or trailing zeros (empty
+// for zero, which is never negative). Kept apart from the converter's own number code on
+// purpose: the proof must not share its faults.
+struct Exact {
+    bool negative = false;
+    std::string digits;
+    long exponent = 0;
+
+    bool operator==(const Exact&) const = default;
+};
+
+Exact Normalized(bool negative, std::string digits, long exponent)
+{
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return {};
+    }
+    digits.erase(0, first);
+    const auto last = digits.find_last_not_of('0');
+    exponent += static_cast<long>(digits.size() - 1 - last);
+    digits.erase(last + 1);
+    return {negative, std::move(digits), exponent};
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// "[-]digits[.digits]", already known to be a number.
+Exact Parse(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::string digits;
+    long exponent = 0;
+    bool afterPoint = false;
+    for (const char c : text.substr(negative ? 1 : 0)) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            exponent -= afterPoint ? 1 : 0;
+        }
+    }
+    return Normalized(negative, std::move(digits), exponent);
+}
+
+std::string PlainText(const Exact& value)
+{
+    if (value.digits.empty()) {
+        return "0";
+    }
+    std::string text = value.digits;
+    if (value.exponent >= 0) {
+        text.append(static_cast<std::size_t>(value.exponent), '0');
+    } else {
+        const auto decimals = static_cast<std::size_t>(-value.exponent);
+        if (decimals >= text.size()) {
+            text.insert(0, decimals - text.size() + 1, '0');
+        }
+        text.insert(text.size() - decimals, ".");
+    }
+    return (value.negative ? "-" : "") + text;
+}
+
+std::string PlusOne(std::string digits)
+{
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
+}
+
+// 10^n - digits, for digits of length n that are not all zero.
+std::string Complement(const std::string& digits)
+{
+    std::string result(digits.size(), '0');
+    int borrow = 0;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        int d = (i + 1 == digits.size() ? 10 : 9) - (digits[i] - '0') - borrow;
+        borrow = 0;
+        if (d < 0) {
+            d += 10;
+            borrow = 1;
+        }
+        result[i] = static_cast<char>('0' + d);
+    }
+    return result;
+}
+
+struct Rounding {
+    Exact whole;  // rounded half away from zero to an integer
+    bool lost = false;
+    Exact amount;  // |whole - value|
+};
+
+Rounding RoundToInteger(const Exact& value)
+{
+    if (value.exponent >= 0 || value.digits.empty()) {
+        return {value, false, {}};
+    }
+    const auto decimals = static_cast<std::size_t>(-value.exponent);
+    std::string digits = value.digits;
+    if (digits.size() < decimals) {
+        digits.insert(0, decimals - digits.size(), '0');
+    }
+    std::string kept = digits.substr(0, digits.size() - decimals);
+    const std::string rest = digits.substr(digits.size() - decimals);
+    const bool up = rest[0] >= '5';
+    if (up) {
+        kept = PlusOne(kept.empty() ? "0" : kept);
+    }
+    Rounding result;
+    result.whole = Normalized(value.negative, kept, 0);
+    result.lost = true;
+    result.amount = Normalized(false, up ? Complement(rest) : rest, -static_cast<long>(decimals));
+    return result;
+}
+
+Exact Shifted(Exact value, long places)
+{
+    if (!value.digits.empty()) {
+        value.exponent += places;
+    }
+    return value;
+}
+
+bool IsLetter(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What a line says outside its "( )" comments, as far as the warnings care.
+struct LineContext {
+    bool macro = false;
+    bool dwell = false;
+    int feedMode = 0;  // the last of G93, G94, G95 on the line, 0 for none
+};
+
+LineContext Examine(std::string_view line)
+{
+    static constexpr std::array<std::string_view, 12> kKeywords = {
+        "IF", "WHILE", "GOTO", "EQ", "NE", "GT", "GE", "LT", "LE", "AND", "OR", "XOR"};
+    LineContext context;
+    bool inComment = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inComment) {
+            inComment = c != ')';
+            continue;
+        }
+        if (c == '(') {
+            inComment = true;
+        } else if (c == '#' || c == '[' || c == '=') {
+            context.macro = true;
+        } else if (IsLetter(c)) {
+            std::size_t end = i + 1;
+            while (end < line.size() && IsLetter(line[end])) {
+                ++end;
+            }
+            const std::string_view run = line.substr(i, end - i);
+            if (run.size() > 1 &&
+                std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end()) {
+                context.macro = true;
+            }
+            if (run == "G") {
+                std::size_t digitsEnd = end;
+                while (digitsEnd < line.size() && IsDigit(line[digitsEnd])) {
+                    ++digitsEnd;
+                }
+                const bool whole = digitsEnd == line.size() || line[digitsEnd] != '.';
+                if (digitsEnd > end && whole && digitsEnd - end <= 3) {
+                    const int code = std::stoi(std::string(line.substr(end, digitsEnd - end)));
+                    context.dwell |= code == 4;
+                    if (code == 93 || code == 94 || code == 95) {
+                        context.feedMode = code;
+                    }
+                }
+            }
+            i = end - 1;
+        }
+    }
+    return context;
+}
+
+std::size_t DigitCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
+}
+
+}  // namespace
+
+NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view newNumber,
+                                 const ConversionOptions& options)
+{
+    const int places = DecimalPlaces(options.increment);
+    const Exact value = Parse(Trimmed(oldNumber));
+    const Exact written = Parse(Trimmed(newNumber));
+    NumberProof proof;
+    if (options.direction == ConversionDirection::WithPoint) {
+        proof.proven = written == Shifted(value, -places);
+        return proof;
+    }
+    const Rounding rounding = RoundToInteger(Shifted(value, places));
+    proof.proven = written == rounding.whole;
+    if (proof.proven && rounding.lost) {
+        proof.roundedBy = PlainText(Shifted(rounding.amount, -places));
+    }
+    return proof;
+}
+
+std::string_view WarningKindName(WarningKind kind)
+{
+    switch (kind) {
+        case WarningKind::Rounded:
+            return "rounded";
+        case WarningKind::Macro:
+            return "macro";
+        case WarningKind::Dwell:
+            return "dwell";
+        case WarningKind::FeedMode:
+            return "feed-mode";
+        case WarningKind::Mixed:
+            return "mixed";
+        case WarningKind::Digits:
+            break;
+    }
+    return "digits";
+}
+
+Reviewer::Reviewer(const ConversionOptions& options, bool keepChanges)
+    : options_(options), keepChanges_(keepChanges)
+{
+}
+
+void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
+                    std::string detailJa, std::string detailEn)
+{
+    ReviewWarning warning{line, column, word, kind, {}, {}};
+    switch (kind) {
+        case WarningKind::Rounded:
+            warning.messageJa = word + " は丸めで値が " + detailJa + " 変わりました";
+            warning.messageEn = word + " was rounded: its value changed by " + detailEn;
+            break;
+        case WarningKind::Macro:
+            warning.messageJa = "マクロ文の行で " + word + " を変換しました";
+            warning.messageEn = word + " converted on a line with macro syntax";
+            break;
+        case WarningKind::Dwell:
+            warning.messageJa = "G04 (ドウェル) の行で " + word + " を変換しました";
+            warning.messageEn = word + " converted on a G04 (dwell) line";
+            break;
+        case WarningKind::FeedMode:
+            warning.messageJa = detailJa + " が有効な間に " + word + " を変換しました";
+            warning.messageEn = word + " converted while " + detailEn + " is in effect";
+            break;
+        case WarningKind::Mixed:
+            warning.messageJa = word + " はすでに変換後の表記のため、そのまま残しました";
+            warning.messageEn = word + " was already in the target notation and was left as it was";
+            break;
+        case WarningKind::Digits:
+            warning.messageJa = "変換後の " + detailJa + " は 8 桁を超えています";
+            warning.messageEn = "converted word " + detailEn + " has more than 8 digits";
+            break;
+    }
+    warnings_.push_back(std::move(warning));
+    ++warningCount_;
+}
+
+void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
+                          const LineConverter& converter)
+{
+    const std::size_t count = converter.ConvertedWordCount();
+    const std::size_t keptCount = converter.KeptWordLetters().size();
+    if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
+        return;
+    }
+    const LineContext context = Examine(line);
+    if (context.feedMode != 0) {
+        feedPerRevolutionOrInverse_ = context.feedMode != 94;
+    }
+    // The converter lists words from the line's end; warnings go in reading order.
+    for (std::size_t n = count; n-- > 0;) {
+        const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
+        const char letter = line[converted.letter];
+        const std::string_view oldNumber =
+            Trimmed(line.substr(converted.letter + 1, converted.end - converted.letter - 1));
+        const std::string_view newNumber = Trimmed(converted.newNumber);
+        const std::size_t column = converted.letter + 1;
+        const std::string before = letter + std::string(oldNumber);
+        const std::string after = letter + std::string(newNumber);
+        ++changedCount_;
+        if (keepChanges_) {
+            changes_.push_back(
+                {lineNumber, column, before, letter + std::string(converted.newNumber)});
+        }
+
+        // The proof: the written number, read back, is the old value moved by the increment.
+        const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
+        if (!proof.proven && !failure_) {
+            failure_ = ProofFailure{lineNumber, column, before, after};
+        }
+        if (proof.roundedBy) {
+            Warn(lineNumber, column, before, WarningKind::Rounded, *proof.roundedBy,
+                 *proof.roundedBy);
+        }
+
+        if (context.macro) {
+            Warn(lineNumber, column, before, WarningKind::Macro);
+        }
+        if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
+            Warn(lineNumber, column, before, WarningKind::Dwell);
+        }
+        if (letter == 'F' && feedPerRevolutionOrInverse_) {
+            const std::string mode = context.feedMode == 93 ? "G93" : "G93/G95";
+            Warn(lineNumber, column, before, WarningKind::FeedMode, mode, mode);
+        }
+        if (DigitCount(newNumber) > 8) {
+            Warn(lineNumber, column, before, WarningKind::Digits, after, after);
+        }
+    }
+
+    for (std::size_t n = keptCount; n-- > 0;) {
+        const std::size_t letter = converter.KeptWordLetters()[n];
+        std::size_t end = letter + 1;
+        while (end < line.size() &&
+               (IsDigit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == ' ')) {
+            ++end;
+        }
+        const std::string_view number = Trimmed(line.substr(letter + 1, end - letter - 1));
+        if (DigitCount(number) == 0 && number.find('.') == std::string_view::npos) {
+            continue;  // blanks or a lone sign: no word at all
+        }
+        kept_.push_back({lineNumber, letter + 1, line[letter] + std::string(number)});
+    }
+}
+
+void Reviewer::Finish()
+{
+    if (changedCount_ > 0) {
+        for (auto& word : kept_) {
+            Warn(word.line, word.column, std::move(word.word), WarningKind::Mixed);
+        }
+    }
+    kept_.clear();
+    std::stable_sort(warnings_.begin(), warnings_.end(), [](const auto& a, const auto& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+}
+
+std::vector<ReviewWarning> Reviewer::TakeWarnings()
+{
+    return std::exchange(warnings_, {});
+}
+
+std::vector<ChangedWord> Reviewer::TakeChanges()
+{
+    return std::exchange(changes_, {});
+}
+
+}  // namespace dotshift

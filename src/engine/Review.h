@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ConversionOptions.h"
+
+namespace dotshift {
+
+class LineConverter;
+
+// What deserves a second look before a converted program goes to a machine. A warning is a
+// question to the user; it never changes the output.
+enum class WarningKind {
+    Rounded,   // digits were lost by rounding
+    Macro,     // a number converted on a line with macro syntax
+    Dwell,     // P, X or U converted on a line with G04
+    FeedMode,  // F converted while G93 or G95 is in effect
+    Mixed,     // a word already in the target notation, in a file where others were converted
+    Digits,    // a converted word with more than eight digits
+};
+
+// The stable name: "rounded", "macro", "dwell", "feed-mode", "mixed", "digits".
+std::string_view WarningKindName(WarningKind kind);
+
+struct ReviewWarning {
+    std::size_t line = 0;    // from 1
+    std::size_t column = 0;  // of the address letter, in bytes, from 1
+    std::string word;        // the word before conversion, e.g. "X1.23456"
+    WarningKind kind = WarningKind::Rounded;
+    std::string messageJa;
+    std::string messageEn;
+};
+
+struct ChangedWord {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string before;  // "X1.5"
+    std::string after;   // "X1500"
+};
+
+// A converted word whose value did not survive, other than by the rounding the notation needs:
+// an internal error, never to be saved.
+struct ProofFailure {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string before;
+    std::string after;
+};
+
+// The proof of one converted number: `newNumber` read back must be `oldNumber` moved by the
+// increment, exactly, or (into increments) rounded half away from zero to a whole number.
+struct NumberProof {
+    bool proven = false;
+    std::optional<std::string> roundedBy;  // what rounding changed, in the old number's units
+};
+NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view newNumber,
+                                 const ConversionOptions& options);
+
+// Follows a conversion line by line: proves every converted number by converting it back
+// exactly, and collects warnings (and, when asked, every changed word).
+class Reviewer {
+public:
+    explicit Reviewer(const ConversionOptions& options, bool keepChanges = false);
+
+    // After `converter` converted `line` (the text it was given) without an error. The converter
+    // must note kept words (LineConverter::SetNoteKeptWords) for the "mixed" warning.
+    void ReviewLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter);
+
+    // After the last line: the file-wide warnings ("mixed").
+    void Finish();
+
+    const std::vector<ReviewWarning>& Warnings() const noexcept { return warnings_; }
+    // Taken and cleared, for callers that stream them out line by line.
+    std::vector<ReviewWarning> TakeWarnings();
+    std::vector<ChangedWord> TakeChanges();
+    const std::vector<ChangedWord>& Changes() const noexcept { return changes_; }
+    std::size_t ChangedWordCount() const noexcept { return changedCount_; }
+    std::size_t WarningCount() const noexcept { return warningCount_; }
+    const std::optional<ProofFailure>& Failure() const noexcept { return failure_; }
+
+private:
+    struct KeptWord {
+        std::size_t line;
+        std::size_t column;
+        std::string word;
+    };
+
+    void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
+              std::string detailJa = {}, std::string detailEn = {});
+
+    ConversionOptions options_;
+    bool keepChanges_;
+    bool feedPerRevolutionOrInverse_ = false;  // G93 or G95 in effect
+    std::vector<ReviewWarning> warnings_;
+    std::vector<ChangedWord> changes_;
+    std::vector<KeptWord> kept_;
+    std::size_t changedCount_ = 0;
+    std::size_t warningCount_ = 0;
+    std::optional<ProofFailure> failure_;
+};
+
+}  // namespace dotshift

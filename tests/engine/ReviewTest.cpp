@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/LineConverter.h"
+#include "engine/Review.h"
+
+using namespace dotshift;
+
+namespace {
+
+constexpr auto P = ConversionDirection::WithPoint;
+constexpr auto W = ConversionDirection::WithoutPoint;
+
+ConversionOptions Options(ConversionDirection direction, int places = 3)
+{
+    ConversionOptions options;
+    options.direction = direction;
+    options.increment = static_cast<Increment>(places);
+    return options;
+}
+
+// The warnings of a whole program, as "line:column kind word".
+std::vector<std::string> Warnings(const std::vector<std::string>& lines,
+                                  const ConversionOptions& options)
+{
+    LineConverter converter(options);
+    converter.SetNoteKeptWords(true);
+    Reviewer reviewer(options);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        converter.ConvertLine(lines[i], out);
+        reviewer.ReviewLine(i + 1, lines[i], converter);
+    }
+    reviewer.Finish();
+    EXPECT_FALSE(reviewer.Failure());
+    std::vector<std::string> found;
+    for (const auto& w : reviewer.Warnings()) {
+        found.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
+                        std::string(WarningKindName(w.kind)) + " " + w.word);
+    }
+    return found;
+}
+
+using Found = std::vector<std::string>;
+
+TEST(Review, EachKindWarnsWhereItMustAndNowhereElse)
+{
+    struct Case {
+        const char* name;
+        ConversionOptions options;
+        std::vector<std::string> lines;
+        Found expected;
+    };
+    const std::vector<Case> cases = {
+        {"rounded", Options(W), {"X1.23456 Y1.5"}, {"1:1 rounded X1.23456"}},
+        {"exact needs no rounding", Options(W), {"X1.234 Y-0.5"}, {}},
+        {"macro: variable", Options(P), {"#1=X100"}, {"1:4 macro X100"}},
+        {"macro: keyword",
+         Options(P),
+         {"IF [#1 EQ 1] GOTO 10 X5"},
+         {"1:9 macro Q1", "1:22 macro X5"}},
+        {"macro: Q inside a comment is no keyword", Options(P), {"X5 (EQ #1 = 2)"}, {}},
+        {"dwell", Options(W), {"G04 X1.5"}, {"1:5 dwell X1.5"}},
+        {"dwell written G4", Options(W), {"G4 U0.5"}, {"1:4 dwell U0.5"}},
+        {"G04 on another line", Options(W), {"G04", "X1.5"}, {}},
+        {"G04 in a comment", Options(W), {"X1.5 (G04)"}, {}},
+        {"feed mode G95", Options(W), {"G95", "F0.2", "G94 F0.3"}, {"2:1 feed-mode F0.2"}},
+        {"feed mode G93 on its own line", Options(W), {"G93 F1.5"}, {"1:5 feed-mode F1.5"}},
+        {"G94 after G95", Options(W), {"G95 F0.1", "G94", "F0.2"}, {"1:5 feed-mode F0.1"}},
+        {"mixed: a word already with a point",
+         Options(P),
+         {"X100", "X1.5 Y200"},
+         {"2:1 mixed X1.5"}},
+        {"nothing converted is not mixed", Options(P), {"X1.5", "Y2.5"}, {}},
+        {"digits", Options(W), {"X123456.789"}, {"1:1 digits X123456.789"}},
+        {"eight digits are fine", Options(W), {"X12345.678"}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Warnings(c.lines, c.options), c.expected) << c.name;
+    }
+}
+
+TEST(Review, ProofAcceptsOnlyTheExactValue)
+{
+    struct Case {
+        const char* name;
+        ConversionOptions options;
+        std::string before;
+        std::string after;
+        bool proven;
+        std::string roundedBy;
+    };
+    const std::vector<Case> cases = {
+        {"into point", Options(P), "1000", "1.000", true, ""},
+        {"into point, aligned", Options(P), "-2500", "  -2.5", true, ""},
+        {"into point, a digit wrong", Options(P), "1000", "1.001", false, ""},
+        {"into point, sign lost", Options(P), "-5", "0.005", false, ""},
+        {"into increments", Options(W), "1.25", "1250", true, ""},
+        {"rounded down", Options(W), "1.23456", "1235", true, "0.00044"},
+        {"rounded half away", Options(W), "-1.0005", "-1001", true, "0.0005"},
+        {"rounded to zero", Options(W), "-0.0004", "0", true, "0.0004"},
+        {"rounded the wrong way", Options(W), "1.0005", "1000", false, ""},
+        {"a long number", Options(W, 6), "123456789012345678901.5", "123456789012345678901500000",
+         true, ""},
+        {"a long number, one digit off", Options(W, 6), "123456789012345678901.5",
+         "123456789012345678911500000", false, ""},
+    };
+    for (const auto& c : cases) {
+        const NumberProof proof = ProveConvertedNumber(c.before, c.after, c.options);
+        EXPECT_EQ(proof.proven, c.proven) << c.name;
+        EXPECT_EQ(proof.roundedBy.value_or(""), c.roundedBy) << c.name;
+    }
+}
+
+TEST(Review, EveryConverterOutputIsProven)
+{
+    // The converter's own output must always pass its proof, whatever the options.
+    const std::vector<std::string> lines = {"N10 G01 X1000 Y-2500 F300", "X1.23456 Y-0.0004 Z.5",
+                                            "X-1.5 Y.5 Z-.25", "G00 X99999999999999999999.999"};
+    for (const auto direction : {P, W}) {
+        for (int places = 1; places <= 6; ++places) {
+            ConversionOptions options = Options(direction, places);
+            options.noTrailingZeros = places % 2 == 0;
+            options.alignDigits = places % 3;
+            LineConverter converter(options);
+            Reviewer reviewer(options);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                converter.ConvertLine(lines[i]);
+                reviewer.ReviewLine(i + 1, lines[i], converter);
+            }
+            EXPECT_FALSE(reviewer.Failure()) << places;
+        }
+    }
+}
+
+}  // namespace
