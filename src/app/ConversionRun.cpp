@@ -10,6 +10,7 @@
 #include "app/LoadSource.h"
 #include "app/MainView.h"
 #include "engine/NumberError.h"
+#include "engine/Review.h"
 
 namespace dotshift {
 
@@ -50,6 +51,11 @@ void StopAtNumberError(MainView& window, std::size_t line, const NumberError& er
 }
 
 }  // namespace
+
+std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings)
+{
+    return "変更 " + std::to_string(changedWords) + " 語、警告 " + std::to_string(warnings) + " 件";
+}
 
 std::string ProgressStatusText(std::size_t nextLine)
 {
@@ -151,6 +157,8 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     }
     options->encoding = window.SourceDocument().Encoding();
     LineConverter converter(*options);
+    converter.SetNoteKeptWords(true);
+    Reviewer reviewer(*options);
 
     Document& document = window.SourceDocument();
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
@@ -166,6 +174,7 @@ void StartConversion(MainView& window, const PathSeparators& seps)
             StopAtNumberError(window, i, error);
             return;
         }
+        reviewer.ReviewLine(i, line, converter);
         line.swap(converted);
         window.LineConverted(i - 1);
         ++i;
@@ -180,15 +189,18 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         }
     }
 
+    reviewer.Finish();
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
+    window.AppendLog(ReviewLogLine(reviewer.ChangedWordCount(), reviewer.WarningCount()));
     window.SetStatusText("");
     window.ProcessEvents();
     if (window.Closing()) {
         return;
     }
-    window.HandOverResult(std::move(document), window.LogText(), window.OutputPath());
+    window.HandOverResult(std::move(document), window.LogText(), window.OutputPath(),
+                          ConversionReview{reviewer.TakeWarnings(), reviewer.Failure()});
     window.SourceDocument().Clear();
     window.DocumentReplaced();
 

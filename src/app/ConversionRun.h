@@ -18,6 +18,9 @@ void RequestAbort(MainView& window);
 // Whether the run has been aborted; on yes, tells the user and returns the window to idle.
 bool StopIfAborted(MainView& window);
 
+// The log's last line after a run: how many words changed and how many warnings there are.
+std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings);
+
 // The status text shown after a line: the number of the next line, at least four digits.
 std::string ProgressStatusText(std::size_t nextLine);
 

@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "engine/ConversionOptions.h"
 #include "engine/Document.h"
+#include "engine/Review.h"
 
 namespace dotshift {
 
@@ -30,6 +32,12 @@ public:
     virtual ~BackgroundWork() = default;
     virtual void Progress(std::uint64_t done) = 0;
     virtual bool Cancelled() const = 0;
+};
+
+// What the review of a run found: the warnings, and a number that failed its proof.
+struct ConversionReview {
+    std::vector<ReviewWarning> warnings;
+    std::optional<ProofFailure> failure;
 };
 
 // The main window as the run, source loading, the recent file list and the source selection see
@@ -100,7 +108,7 @@ public:
     // Hands the converted text, the log and the output path to the result window, and shows it
     // modally; returns when it closes.
     virtual void HandOverResult(Document converted, const std::string& log,
-                                const std::string& outputPath) = 0;
+                                const std::string& outputPath, ConversionReview review) = 0;
     virtual void ShowResultModal() = 0;
 
     virtual void SetScreenSaverActive(bool active) = 0;

@@ -88,8 +88,8 @@ public:
                          const std::function<void(BackgroundWork&)>& work) override;
     void ProcessEvents() override;
     bool Closing() const override { return closing_; }
-    void HandOverResult(Document converted, const std::string& log,
-                        const std::string& outputPath) override;
+    void HandOverResult(Document converted, const std::string& log, const std::string& outputPath,
+                        ConversionReview review) override;
     void ShowResultModal() override;
     void SetScreenSaverActive(bool active) override;
     void ShowRecentItem(int index, const std::string& caption) override;

@@ -293,10 +293,10 @@ void MainWindow::ProcessEvents()
 }
 
 void MainWindow::HandOverResult(Document converted, const std::string& log,
-                                const std::string& outputPath)
+                                const std::string& outputPath, ConversionReview review)
 {
     if (resultWindow_ != nullptr) {
-        resultWindow_->HandOver(std::move(converted), log, outputPath);
+        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include "engine/Cp932.h"
@@ -14,6 +15,7 @@
 #include "engine/TextEncoding.h"
 #include "platform/FileWriter.h"
 #include "gui/JapaneseFonts.h"
+#include "gui/ReviewPanel.h"
 #include "gui/TextPane.h"
 
 namespace dotshift {
@@ -39,6 +41,18 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     logPane_->setAccessibleName(QStringLiteral("ログデータ"));
     tabs_->addTab(convertedPane_, QStringLiteral("変換データ"));
     tabs_->addTab(logPane_, QStringLiteral("ログデータ"));
+    reviewPanel_ = new ReviewPanel;
+    tabs_->addTab(reviewPanel_, QStringLiteral("確認"));
+    connect(reviewPanel_, &ReviewPanel::PlaceChosen, this, [this](int line, int column) {
+        tabs_->setCurrentWidget(convertedPane_);
+        convertedPane_->setCursorPosition(line - 1, column - 1);
+        convertedPane_->ensureLineVisible(line - 1);
+        convertedPane_->setFocus();
+    });
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(next, &QShortcut::activated, reviewPanel_, &ReviewPanel::ShowNext);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    connect(previous, &QShortcut::activated, reviewPanel_, &ReviewPanel::ShowPrevious);
 
     auto makeButton = [this](const char* name, const QString& caption) {
         auto* button = new QPushButton(caption, this);
@@ -70,8 +84,10 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
 }
 
 void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
-                            const std::string& outputPath)
+                            const std::string& outputPath, ConversionReview review)
 {
+    reviewPanel_->SetWarnings(review.warnings);
+    proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
     TextPane::SetText(convertedPane_, DecodeToUtf8(document_.ToBytes(), document_.Encoding()));
     TextPane::SetText(logPane_, logUtf8);
@@ -130,6 +146,16 @@ void ResultWindow::StoreGeometry()
 
 void ResultWindow::Save()
 {
+    if (proofFailure_) {
+        // A number that did not keep its value is an internal error: never on the machine.
+        QMessageBox::critical(
+            this, QStringLiteral("Dotshift"),
+            QStringLiteral("%1行目の %2 を %3 に変換した値が一致しません。保存できません。")
+                .arg(proofFailure_->line)
+                .arg(QString::fromStdString(proofFailure_->before),
+                     QString::fromStdString(proofFailure_->after)));
+        return;
+    }
     std::string bytes;
     if (!convertedPane_->isModified()) {
         bytes = document_.ToBytes();

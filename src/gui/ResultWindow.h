@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "app/AppSettings.h"
+#include "app/MainView.h"
 #include "engine/Document.h"
 
 class QLabel;
@@ -14,6 +15,8 @@ class QTabWidget;
 class QsciScintilla;
 
 namespace dotshift {
+
+class ReviewPanel;
 
 // The result window: the converted text and the run's log on two tabs, and the only place where
 // the output file is written.
@@ -25,8 +28,10 @@ public:
     ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
                  QWidget* parent = nullptr);
 
-    // Takes a run's result: the converted document, the log text and the output path.
-    void HandOver(Document converted, const std::string& logUtf8, const std::string& outputPath);
+    // Takes a run's result: the converted document, the log text, the output path and what the
+    // review of the run found.
+    void HandOver(Document converted, const std::string& logUtf8, const std::string& outputPath,
+                  ConversionReview review = {});
 
     // Shows the viewer modally; returns when it closes.
     void ShowModal();
@@ -52,11 +57,13 @@ private:
     std::function<void()> clearMainLog_;
     Document document_;
     std::string outputPath_;
+    std::optional<ProofFailure> proofFailure_;
 
     QLabel* outputPathLabel_;
     QTabWidget* tabs_;
     QsciScintilla* convertedPane_;
     QsciScintilla* logPane_;
+    ReviewPanel* reviewPanel_;
     QPushButton* saveButton_;
     QPushButton* printButton_;
     QPushButton* printerSetupButton_;

@@ -55,8 +55,13 @@ TEST_F(Run, ConvertsAThreeLineProgram)
     EXPECT_EQ(window.resultPath, Expected("result.nc"));
     EXPECT_EQ(window.outputPath, Expected("result.nc"));
     EXPECT_EQ(window.outputCaption, "名前:" + Expected("result.nc"));
-    EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n");
-    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---"}));
+    // The log ends with what the review counted.
+    EXPECT_EQ(window.resultLog,
+              "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n変更 2 語、警告 0 件\r\n");
+    EXPECT_EQ(window.log,
+              (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---", "変更 2 語、警告 0 件"}));
+    EXPECT_TRUE(window.review.warnings.empty());
+    EXPECT_FALSE(window.review.failure);
     EXPECT_EQ(window.statusTexts,
               (Lines{"0002行目 :ﾃﾞｰﾀ変換中", "0003行目 :ﾃﾞｰﾀ変換中", "0004行目 :ﾃﾞｰﾀ変換中", ""}));
     EXPECT_EQ(window.progressMax, 3);
@@ -211,8 +216,22 @@ TEST_F(Run, SourceWithoutTextAsksAndConvertsWhatItCanRead)
             << row.name;
         EXPECT_TRUE(window.resultShown) << row.name;
         EXPECT_EQ(window.resultDocument.Lines(), row.expected) << row.name;
-        EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n") << row.name;
+        EXPECT_TRUE(window.resultLog.starts_with("----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n"))
+            << row.name;
     }
+}
+
+TEST_F(Run, ReviewWarningsReachTheResultWindow)
+{
+    Prepare("X1.23456\r\nX1.5\r\n");
+    window.direction = ConversionDirection::WithoutPoint;
+    StartConversion(window);
+
+    ASSERT_EQ(window.review.warnings.size(), 1u);
+    EXPECT_EQ(window.review.warnings[0].line, 1u);
+    EXPECT_EQ(window.review.warnings[0].kind, WarningKind::Rounded);
+    EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件");
+    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X1235", "X1500"}));  // output unchanged
 }
 
 TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)

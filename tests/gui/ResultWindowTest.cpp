@@ -2,9 +2,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QPushButton>
+#include <QApplication>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 
 #include "support/ModalAnswerer.h"
@@ -101,6 +104,48 @@ private slots:
         Button("backButton")->click();  // "戻る" empties the main window's log
         QVERIFY(logCleared_);
         QVERIFY(!view_->isVisible());
+    }
+
+    void reviewTabListsWarningsAndF8StepsThroughThem()
+    {
+        ConversionReview review;
+        review.warnings.push_back({2, 1, "X1.23456", WarningKind::Rounded, "丸め", "rounded"});
+        review.warnings.push_back({3, 5, "F0.2", WarningKind::FeedMode, "送り", "feed"});
+        view_->HandOver(Document::FromBytes("G95\r\nX1235\r\nG01 F200\r\n"), "log",
+                        dir_->Path("out.nc"), review);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        auto* tabs = view_->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("確認"));
+        auto* list = view_->findChild<QTreeWidget*>(QStringLiteral("reviewList"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+
+        int line = -1;
+        int index = -1;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        view_->ConvertedPane()->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        view_->ConvertedPane()->getCursorPosition(&line, &index);
+        QCOMPARE(line, 2);
+        QCOMPARE(index, 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
+        view_->ConvertedPane()->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+    }
+
+    void numberThatFailedItsProofIsNeverSaved()
+    {
+        ConversionReview review;
+        review.failure = ProofFailure{7, 1, "X1.5", "X1400"};
+        view_->HandOver(Document::FromBytes("X1400\r\n"), "log", dir_->Path("out.nc"), review);
+        view_->show();
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        Button("saveButton")->click();
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QVERIFY(answerer.boxes[0].text.startsWith(QStringLiteral("7行目の X1.5")));
+        QVERIFY(!std::filesystem::exists(dir_->Path("out.nc")));
     }
 
 private:

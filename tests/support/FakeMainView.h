@@ -62,6 +62,7 @@ public:
     Document resultDocument;
     std::string resultLog;
     std::string resultPath;
+    ConversionReview review;
     std::size_t processEventsCount = 0;
     int backgroundRuns = 0;
 
@@ -156,9 +157,10 @@ public:
     }
     bool Closing() const override { return closing; }
 
-    void HandOverResult(Document converted, const std::string& logText,
-                        const std::string& path) override
+    void HandOverResult(Document converted, const std::string& logText, const std::string& path,
+                        ConversionReview conversionReview) override
     {
+        review = std::move(conversionReview);
         resultDocument = std::move(converted);
         resultLog = logText;
         resultPath = path;
