@@ -159,6 +159,7 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     LineConverter converter(*options);
     converter.SetNoteKeptWords(true);
     Reviewer reviewer(*options);
+    reviewer.SetKeepMarks(true);
 
     Document& document = window.SourceDocument();
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
@@ -200,7 +201,7 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         return;
     }
     window.HandOverResult(std::move(document), window.LogText(), window.OutputPath(),
-                          ConversionReview{reviewer.TakeWarnings(), reviewer.Failure()});
+                          ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()});
     window.SourceDocument().Clear();
     window.DocumentReplaced();
 

@@ -38,6 +38,7 @@ public:
 struct ConversionReview {
     std::vector<ReviewWarning> warnings;
     std::optional<ProofFailure> failure;
+    ChangeMarks marks;  // where the converted words stand, and what they were
 };
 
 // The main window as the run, source loading, the recent file list and the source selection see

@@ -234,6 +234,30 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     return proof;
 }
 
+void ChangeMarks::Add(std::size_t line, std::size_t column, std::size_t length,
+                      std::string_view before)
+{
+    marks_.push_back({static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(column),
+                      static_cast<std::uint32_t>(length)});
+    before_.append(before);
+    beforeEnds_.push_back(static_cast<std::uint32_t>(before_.size()));
+}
+
+std::string_view ChangeMarks::BeforeAt(std::size_t i) const noexcept
+{
+    const std::uint32_t begin = i == 0 ? 0 : beforeEnds_[i - 1];
+    return std::string_view(before_).substr(begin, beforeEnds_[i] - begin);
+}
+
+std::pair<std::size_t, std::size_t> ChangeMarks::OnLines(std::size_t first, std::size_t last) const
+{
+    auto byLine = [](const Mark& mark, std::size_t line) { return mark.line < line; };
+    const auto begin = std::lower_bound(marks_.begin(), marks_.end(), first, byLine);
+    const auto end = std::lower_bound(begin, marks_.end(), last, byLine);
+    return {static_cast<std::size_t>(begin - marks_.begin()),
+            static_cast<std::size_t>(end - marks_.begin())};
+}
+
 std::string_view WarningKindName(WarningKind kind)
 {
     switch (kind) {
@@ -305,6 +329,7 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
         feedPerRevolutionOrInverse_ = context.feedMode != 94;
     }
     // The converter lists words from the line's end; warnings go in reading order.
+    std::ptrdiff_t shift = 0;  // how far the converted line has moved past the source here
     for (std::size_t n = count; n-- > 0;) {
         const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
         const char letter = line[converted.letter];
@@ -315,6 +340,13 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
         const std::string before = letter + std::string(oldNumber);
         const std::string after = letter + std::string(newNumber);
         ++changedCount_;
+        if (keepMarks_) {
+            marks_.Add(lineNumber - 1, static_cast<std::size_t>(
+                                           static_cast<std::ptrdiff_t>(converted.letter) + shift),
+                       1 + converted.newNumber.size(), before);
+        }
+        shift += static_cast<std::ptrdiff_t>(converted.newNumber.size()) -
+                 static_cast<std::ptrdiff_t>(converted.end - converted.letter - 1);
         if (keepChanges_) {
             changes_.push_back(
                 {lineNumber, column, before, letter + std::string(converted.newNumber)});

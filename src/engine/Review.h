@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ConversionOptions.h"
@@ -42,6 +44,29 @@ struct ChangedWord {
     std::string after;   // "X1500"
 };
 
+// Where each converted word stands in the converted text and what it was, kept compactly: a
+// million-line program has millions of them.
+class ChangeMarks {
+public:
+    struct Mark {
+        std::uint32_t line;    // from 0
+        std::uint32_t column;  // byte offset of the address letter in the converted line
+        std::uint32_t length;  // bytes of the converted word, letter included
+    };
+
+    void Add(std::size_t line, std::size_t column, std::size_t length, std::string_view before);
+    std::size_t Count() const noexcept { return marks_.size(); }
+    const Mark& At(std::size_t i) const noexcept { return marks_[i]; }
+    std::string_view BeforeAt(std::size_t i) const noexcept;
+    // The marks of the lines first..last-1, as an index range; marks are added in line order.
+    std::pair<std::size_t, std::size_t> OnLines(std::size_t first, std::size_t last) const;
+
+private:
+    std::vector<Mark> marks_;
+    std::vector<std::uint32_t> beforeEnds_;
+    std::string before_;
+};
+
 // A converted word whose value did not survive, other than by the rounding the notation needs:
 // an internal error, never to be saved.
 struct ProofFailure {
@@ -65,6 +90,10 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
 class Reviewer {
 public:
     explicit Reviewer(const ConversionOptions& options, bool keepChanges = false);
+
+    // Also note where each converted word stands in the converted text (for display).
+    void SetKeepMarks(bool on) noexcept { keepMarks_ = on; }
+    ChangeMarks TakeMarks() { return std::exchange(marks_, {}); }
 
     // After `converter` converted `line` (the text it was given) without an error. The converter
     // must note kept words (LineConverter::SetNoteKeptWords) for the "mixed" warning.
@@ -94,6 +123,8 @@ private:
 
     ConversionOptions options_;
     bool keepChanges_;
+    bool keepMarks_ = false;
+    ChangeMarks marks_;
     bool feedPerRevolutionOrInverse_ = false;  // G93 or G95 in effect
     std::vector<ReviewWarning> warnings_;
     std::vector<ChangedWord> changes_;

@@ -14,6 +14,7 @@
 #include "engine/EditedText.h"
 #include "engine/TextEncoding.h"
 #include "platform/FileWriter.h"
+#include "gui/ChangeMarker.h"
 #include "gui/JapaneseFonts.h"
 #include "gui/ReviewPanel.h"
 #include "gui/TextPane.h"
@@ -41,6 +42,7 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     logPane_->setAccessibleName(QStringLiteral("ログデータ"));
     tabs_->addTab(convertedPane_, QStringLiteral("変換データ"));
     tabs_->addTab(logPane_, QStringLiteral("ログデータ"));
+    changeMarker_ = new ChangeMarker(convertedPane_);
     reviewPanel_ = new ReviewPanel;
     tabs_->addTab(reviewPanel_, QStringLiteral("確認"));
     connect(reviewPanel_, &ReviewPanel::PlaceChosen, this, [this](int line, int column) {
@@ -90,10 +92,16 @@ void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
     proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
     TextPane::SetText(convertedPane_, DecodeToUtf8(document_.ToBytes(), document_.Encoding()));
+    changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
     outputPath_ = outputPath;
     outputPathLabel_->setText(QString::fromStdString(outputPath));
+}
+
+QString ResultWindow::WordBeforeAt(int position) const
+{
+    return changeMarker_->BeforeAt(position);
 }
 
 void ResultWindow::ShowModal()

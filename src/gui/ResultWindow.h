@@ -16,6 +16,7 @@ class QsciScintilla;
 
 namespace dotshift {
 
+class ChangeMarker;
 class ReviewPanel;
 
 // The result window: the converted text and the run's log on two tabs, and the only place where
@@ -38,6 +39,8 @@ public:
 
     QsciScintilla* ConvertedPane() const { return convertedPane_; }
     QsciScintilla* LogPane() const { return logPane_; }
+    // The word before conversion at a byte position of the converted pane (for its tooltip).
+    QString WordBeforeAt(int position) const;
 
     // Writes the converted text, as edited, to the output path.
     void Save();
@@ -64,6 +67,7 @@ private:
     QsciScintilla* convertedPane_;
     QsciScintilla* logPane_;
     ReviewPanel* reviewPanel_;
+    ChangeMarker* changeMarker_;
     QPushButton* saveButton_;
     QPushButton* printButton_;
     QPushButton* printerSetupButton_;

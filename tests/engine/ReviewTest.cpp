@@ -135,4 +135,30 @@ TEST(Review, EveryConverterOutputIsProven)
     }
 }
 
+TEST(Review, MarksPointIntoTheConvertedText)
+{
+    const ConversionOptions options = Options(P);
+    LineConverter converter(options);
+    Reviewer reviewer(options);
+    reviewer.SetKeepMarks(true);
+    const std::vector<std::string> lines = {"N10 G01 X1000 Y-2500", "G00", "Z5 (A) X7"};
+    std::vector<std::string> converted;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        converted.push_back(converter.ConvertLine(lines[i]));
+        reviewer.ReviewLine(i + 1, lines[i], converter);
+    }
+    const ChangeMarks marks = reviewer.TakeMarks();
+    ASSERT_EQ(marks.Count(), 4u);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < marks.Count(); ++i) {
+        const auto& mark = marks.At(i);
+        seen.push_back(converted[mark.line].substr(mark.column, mark.length) + "<" +
+                       std::string(marks.BeforeAt(i)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"X1.000<X1000", "Y-2.500<Y-2500", "Z0.005<Z5",
+                                              "X0.007<X7"}));
+    EXPECT_EQ(marks.OnLines(1, 2), (std::pair<std::size_t, std::size_t>{2, 2}));
+    EXPECT_EQ(marks.OnLines(2, 3), (std::pair<std::size_t, std::size_t>{2, 4}));
+}
+
 }  // namespace

@@ -135,6 +135,24 @@ private slots:
         QCOMPARE(line, 1);
     }
 
+    void changedWordsShowTheirFormerSelves()
+    {
+        // "(キ)" is two bytes in CP932 and three in the pane's UTF-8: marks must follow.
+        ConversionReview review;
+        review.marks.Add(0, 4, 6, "X1000");
+        review.marks.Add(1, 0, 7, "Y-2500");
+        view_->HandOver(Document::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"), "log",
+                        dir_->Path("out.nc"), std::move(review));
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QsciScintilla* pane = view_->ConvertedPane();
+        const int secondLine = pane->positionFromLineIndex(1, 0);
+        QCOMPARE(view_->WordBeforeAt(5), QStringLiteral("X1000"));
+        QCOMPARE(view_->WordBeforeAt(10), QStringLiteral("X1000"));
+        QCOMPARE(view_->WordBeforeAt(2), QString());
+        QCOMPARE(view_->WordBeforeAt(secondLine + 3), QStringLiteral("Y-2500"));
+    }
+
     void numberThatFailedItsProofIsNeverSaved()
     {
         ConversionReview review;

@@ -1,0 +1,104 @@
+#include "gui/ChangeMarker.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QScrollBar>
+#include <QToolTip>
+
+#include "engine/Document.h"
+#include "engine/TextEncoding.h"
+
+namespace dotshift {
+
+namespace {
+
+constexpr int kIndicator = 8;  // the first indicator left to applications
+constexpr int kDwellMs = 400;
+
+}  // namespace
+
+ChangeMarker::ChangeMarker(QsciScintilla* pane) : QObject(pane), pane_(pane)
+{
+    pane_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kIndicator,
+                         QsciScintillaBase::INDIC_ROUNDBOX);
+    pane_->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, kIndicator, 0x0080C0);  // BGR
+    pane_->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, kIndicator, 60);
+    pane_->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, kDwellMs);
+    connect(pane_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { MarkVisibleLines(); });
+    connect(pane_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { MarkVisibleLines(); });
+    connect(pane_, &QsciScintilla::modificationChanged, this,
+            [this](bool modified) { frozen_ = frozen_ || modified; });
+    connect(pane_, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int x, int y) {
+        const QString before = BeforeAt(position);
+        if (!before.isEmpty()) {
+            QToolTip::showText(pane_->viewport()->mapToGlobal(QPoint(x, y)),
+                               QStringLiteral("変換前: ") + before, pane_);
+        }
+    });
+    connect(pane_, &QsciScintillaBase::SCN_DWELLEND, this,
+            [](int, int, int) { QToolTip::hideText(); });
+}
+
+void ChangeMarker::SetMarks(ChangeMarks marks, const Document* document)
+{
+    marks_ = std::move(marks);
+    document_ = document;
+    frozen_ = false;
+    markedLines_.assign(document_ != nullptr ? document_->LineCount() : 0, false);
+    MarkVisibleLines();
+}
+
+void ChangeMarker::MarkVisibleLines()
+{
+    if (frozen_ || document_ == nullptr || marks_.Count() == 0) {
+        return;
+    }
+    const auto first =
+        static_cast<std::size_t>(pane_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    const auto onScreen =
+        static_cast<std::size_t>(pane_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) + 2;
+    const std::size_t last = std::min(first + onScreen, markedLines_.size());
+    pane_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kIndicator);
+    for (std::size_t line = first; line < last; ++line) {
+        if (markedLines_[line]) {
+            continue;
+        }
+        markedLines_[line] = true;
+        const auto [begin, end] = marks_.OnLines(line, line + 1);
+        if (begin == end) {
+            continue;
+        }
+        // The pane holds UTF-8: a column counts the bytes of the decoded text before the word.
+        const std::string& bytes = document_->Lines()[line];
+        const long lineStart = pane_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                    static_cast<unsigned long>(line));
+        for (std::size_t i = begin; i < end; ++i) {
+            const ChangeMarks::Mark& mark = marks_.At(i);
+            const std::size_t column =
+                DecodeToUtf8(std::string_view(bytes).substr(0, mark.column), document_->Encoding())
+                    .size();
+            pane_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE,
+                                 static_cast<unsigned long>(i + 1));
+            pane_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,
+                                 static_cast<unsigned long>(lineStart + static_cast<long>(column)),
+                                 static_cast<long>(mark.length));
+        }
+    }
+}
+
+QString ChangeMarker::BeforeAt(int position) const
+{
+    if (position < 0) {
+        return {};
+    }
+    const long value = pane_->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kIndicator,
+                                            static_cast<long>(position));
+    if (value <= 0 || static_cast<std::size_t>(value) > marks_.Count()) {
+        return {};
+    }
+    return QString::fromStdString(
+        std::string(marks_.BeforeAt(static_cast<std::size_t>(value) - 1)));
+}
+
+}  // namespace dotshift
