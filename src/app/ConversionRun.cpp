@@ -159,9 +159,12 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     LineConverter converter(*options);
     converter.SetNoteKeptWords(true);
     Reviewer reviewer(*options);
-    reviewer.SetKeepMarks(true);
-
     Document& document = window.SourceDocument();
+    std::size_t programBytes = 0;
+    for (const auto& line : document.Lines()) {
+        programBytes += line.size();
+    }
+    reviewer.SetKeepMarks(true, programBytes);
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);

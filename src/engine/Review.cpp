@@ -108,6 +108,66 @@ std::string Complement(const std::string& digits)
     return result;
 }
 
+// The same value without allocating: the significant digits of a number's text, read in place.
+struct DigitsView {
+    std::string_view text;
+    bool negative = false;
+    bool zero = true;
+    std::size_t first = 0;  // first and last significant digit in text
+    std::size_t last = 0;
+    long exponent = 0;      // of the last significant digit
+};
+
+DigitsView ViewDigits(std::string_view text)
+{
+    DigitsView view;
+    view.text = text;
+    view.negative = !text.empty() && text[0] == '-';
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::size_t i = view.negative ? 1 : 0;
+    while (i < text.size() && (text[i] == '0' || text[i] == '.')) {
+        ++i;
+    }
+    if (i == text.size()) {
+        return view;  // zero, whatever its sign
+    }
+    view.zero = false;
+    view.first = i;
+    std::size_t last = text.size() - 1;
+    while (text[last] == '0' || text[last] == '.') {
+        --last;
+    }
+    view.last = last;
+    view.exponent = last < point ? static_cast<long>(point - last - 1)
+                                 : -static_cast<long>(last - point);
+    return view;
+}
+
+// a == b x 10^shift, exactly.
+bool SameValue(const DigitsView& a, const DigitsView& b, long shift)
+{
+    if (a.zero || b.zero) {
+        return a.zero && b.zero;
+    }
+    if (a.negative != b.negative || a.exponent != b.exponent + shift) {
+        return false;
+    }
+    std::size_t i = a.first;
+    std::size_t j = b.first;
+    for (;;) {
+        i += a.text[i] == '.' ? 1 : 0;
+        j += b.text[j] == '.' ? 1 : 0;
+        if (a.text[i] != b.text[j]) {
+            return false;
+        }
+        if (i == a.last || j == b.last) {
+            return i == a.last && j == b.last;
+        }
+        ++i;
+        ++j;
+    }
+}
+
 struct Rounding {
     Exact whole;  // rounded half away from zero to an integer
     bool lost = false;
@@ -195,7 +255,10 @@ LineContext Examine(std::string_view line)
                 }
                 const bool whole = digitsEnd == line.size() || line[digitsEnd] != '.';
                 if (digitsEnd > end && whole && digitsEnd - end <= 3) {
-                    const int code = std::stoi(std::string(line.substr(end, digitsEnd - end)));
+                    int code = 0;
+                    for (std::size_t d = end; d < digitsEnd; ++d) {
+                        code = code * 10 + (line[d] - '0');
+                    }
                     context.dwell |= code == 4;
                     if (code == 93 || code == 94 || code == 95) {
                         context.feedMode = code;
@@ -219,13 +282,21 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
                                  const ConversionOptions& options)
 {
     const int places = DecimalPlaces(options.increment);
-    const Exact value = Parse(Trimmed(oldNumber));
-    const Exact written = Parse(Trimmed(newNumber));
+    const DigitsView oldDigits = ViewDigits(Trimmed(oldNumber));
+    const DigitsView newDigits = ViewDigits(Trimmed(newNumber));
     NumberProof proof;
     if (options.direction == ConversionDirection::WithPoint) {
-        proof.proven = written == Shifted(value, -places);
+        proof.proven = SameValue(newDigits, oldDigits, -places);
         return proof;
     }
+    if (oldDigits.zero || oldDigits.exponent + places >= 0) {
+        // A whole number of increments: nothing to round.
+        proof.proven = SameValue(newDigits, oldDigits, places) &&
+                       Trimmed(newNumber).find('.') == std::string_view::npos;
+        return proof;
+    }
+    const Exact value = Parse(Trimmed(oldNumber));
+    const Exact written = Parse(Trimmed(newNumber));
     const Rounding rounding = RoundToInteger(Shifted(value, places));
     proof.proven = written == rounding.whole;
     if (proof.proven && rounding.lost) {
@@ -234,13 +305,22 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     return proof;
 }
 
-void ChangeMarks::Add(std::size_t line, std::size_t column, std::size_t length,
-                      std::string_view before)
+void ChangeMarks::Add(std::size_t line, std::size_t column, std::size_t length, char letter,
+                      std::string_view number)
 {
     marks_.push_back({static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(column),
                       static_cast<std::uint32_t>(length)});
-    before_.append(before);
+    before_.push_back(letter);
+    before_.append(number);
     beforeEnds_.push_back(static_cast<std::uint32_t>(before_.size()));
+}
+
+void ChangeMarks::ReserveFor(std::size_t programBytes)
+{
+    // A word takes at least two bytes and a blank or letter after it.
+    marks_.reserve(programBytes / 3);
+    beforeEnds_.reserve(programBytes / 3);
+    before_.reserve(programBytes);
 }
 
 std::string_view ChangeMarks::BeforeAt(std::size_t i) const noexcept
@@ -337,43 +417,44 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
             Trimmed(line.substr(converted.letter + 1, converted.end - converted.letter - 1));
         const std::string_view newNumber = Trimmed(converted.newNumber);
         const std::size_t column = converted.letter + 1;
-        const std::string before = letter + std::string(oldNumber);
-        const std::string after = letter + std::string(newNumber);
+        // Texts are built only when something is kept or said: most words need none.
+        auto before = [&] { return letter + std::string(oldNumber); };
+        auto after = [&] { return letter + std::string(newNumber); };
         ++changedCount_;
         if (keepMarks_) {
             marks_.Add(lineNumber - 1, static_cast<std::size_t>(
                                            static_cast<std::ptrdiff_t>(converted.letter) + shift),
-                       1 + converted.newNumber.size(), before);
+                       1 + converted.newNumber.size(), letter, oldNumber);
         }
         shift += static_cast<std::ptrdiff_t>(converted.newNumber.size()) -
                  static_cast<std::ptrdiff_t>(converted.end - converted.letter - 1);
         if (keepChanges_) {
             changes_.push_back(
-                {lineNumber, column, before, letter + std::string(converted.newNumber)});
+                {lineNumber, column, before(), letter + std::string(converted.newNumber)});
         }
 
         // The proof: the written number, read back, is the old value moved by the increment.
         const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
         if (!proof.proven && !failure_) {
-            failure_ = ProofFailure{lineNumber, column, before, after};
+            failure_ = ProofFailure{lineNumber, column, before(), after()};
         }
         if (proof.roundedBy) {
-            Warn(lineNumber, column, before, WarningKind::Rounded, *proof.roundedBy,
+            Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
                  *proof.roundedBy);
         }
 
         if (context.macro) {
-            Warn(lineNumber, column, before, WarningKind::Macro);
+            Warn(lineNumber, column, before(), WarningKind::Macro);
         }
         if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
-            Warn(lineNumber, column, before, WarningKind::Dwell);
+            Warn(lineNumber, column, before(), WarningKind::Dwell);
         }
         if (letter == 'F' && feedPerRevolutionOrInverse_) {
             const std::string mode = context.feedMode == 93 ? "G93" : "G93/G95";
-            Warn(lineNumber, column, before, WarningKind::FeedMode, mode, mode);
+            Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
         }
         if (DigitCount(newNumber) > 8) {
-            Warn(lineNumber, column, before, WarningKind::Digits, after, after);
+            Warn(lineNumber, column, before(), WarningKind::Digits, after(), after());
         }
     }
 

@@ -54,7 +54,12 @@ public:
         std::uint32_t length;  // bytes of the converted word, letter included
     };
 
-    void Add(std::size_t line, std::size_t column, std::size_t length, std::string_view before);
+    // `before` is the word as it was: its letter and its number.
+    void Add(std::size_t line, std::size_t column, std::size_t length, char letter,
+             std::string_view number);
+    // Room for a program of that many bytes, so that growing never copies (untouched room
+    // costs no memory).
+    void ReserveFor(std::size_t programBytes);
     std::size_t Count() const noexcept { return marks_.size(); }
     const Mark& At(std::size_t i) const noexcept { return marks_[i]; }
     std::string_view BeforeAt(std::size_t i) const noexcept;
@@ -92,7 +97,11 @@ public:
     explicit Reviewer(const ConversionOptions& options, bool keepChanges = false);
 
     // Also note where each converted word stands in the converted text (for display).
-    void SetKeepMarks(bool on) noexcept { keepMarks_ = on; }
+    void SetKeepMarks(bool on, std::size_t programBytes = 0)
+    {
+        keepMarks_ = on;
+        marks_.ReserveFor(programBytes);
+    }
     ChangeMarks TakeMarks() { return std::exchange(marks_, {}); }
 
     // After `converter` converted `line` (the text it was given) without an error. The converter

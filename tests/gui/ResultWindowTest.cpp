@@ -139,8 +139,8 @@ private slots:
     {
         // "(キ)" is two bytes in CP932 and three in the pane's UTF-8: marks must follow.
         ConversionReview review;
-        review.marks.Add(0, 4, 6, "X1000");
-        review.marks.Add(1, 0, 7, "Y-2500");
+        review.marks.Add(0, 4, 6, 'X', "1000");
+        review.marks.Add(1, 0, 7, 'Y', "-2500");
         view_->HandOver(Document::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"), "log",
                         dir_->Path("out.nc"), std::move(review));
         view_->show();
