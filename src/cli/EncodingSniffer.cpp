@@ -1,0 +1,118 @@
+#include "cli/EncodingSniffer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "cli/ReadError.h"
+
+namespace dotshift::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence a byte starts; what is no lead byte is left to the validator.
+std::size_t SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Where a character that the piece cuts off at its end begins; the piece's size when none does.
+std::size_t CompleteLength(std::string_view bytes)
+{
+    const std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[n - back]);
+        if ((byte & 0xC0) != 0x80) {  // not a continuation byte
+            return SequenceLength(byte) > back ? n - back : n;
+        }
+    }
+    return n;
+}
+
+bool HasHighByte(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes) {
+        any |= static_cast<unsigned char>(c);
+    }
+    return (any & 0x80) != 0;
+}
+
+}  // namespace
+
+void EncodingSniffer::Feed(std::string_view bytes)
+{
+    if (start_.size() < kUtf8Bom.size()) {
+        start_.append(bytes.substr(0, kUtf8Bom.size() - start_.size()));
+    }
+    if (invalid_ || bytes.empty()) {
+        return;
+    }
+    if (!partial_.empty()) {
+        const std::size_t wanted =
+            SequenceLength(static_cast<unsigned char>(partial_[0])) - partial_.size();
+        const std::size_t taken = std::min(wanted, bytes.size());
+        partial_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (taken < wanted) {
+            return;
+        }
+        if (!IsValidUtf8(partial_)) {
+            invalid_ = true;
+            return;
+        }
+        partial_.clear();
+    }
+    const std::size_t complete = CompleteLength(bytes);
+    if (!IsValidUtf8(bytes.substr(0, complete))) {
+        invalid_ = true;
+        return;
+    }
+    partial_.assign(bytes.substr(complete));
+    highByte_ = highByte_ || !partial_.empty() || HasHighByte(bytes.substr(0, complete));
+}
+
+bool EncodingSniffer::Decided() const noexcept
+{
+    if (start_.size() < kUtf8Bom.size()) {
+        return false;
+    }
+    return start_ == kUtf8Bom || invalid_;
+}
+
+TextEncoding EncodingSniffer::Encoding() const noexcept
+{
+    if (start_ == kUtf8Bom) {
+        return TextEncoding::Utf8;
+    }
+    return !invalid_ && partial_.empty() && highByte_ ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+TextEncoding ScanEncoding(int fd)
+{
+    off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset < 0) {
+        offset = 0;
+    }
+    EncodingSniffer sniffer;
+    std::vector<char> buffer(1 << 20);
+    while (!sniffer.Decided()) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw ReadError(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        sniffer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        offset += got;
+    }
+    return sniffer.Encoding();
+}
+
+}  // namespace dotshift::cli
