@@ -102,6 +102,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                    "Into the point notation, right-align the sign and integer digits in a field\n"
                    "of N+1 characters with blanks (N=3: X1250 -> X   1.250); 0 (default) aligns\n"
                    "nothing")
+        ->type_name("INT")
         ->check(CLI::Validator(CheckAlignDigits, "0-5"));
     app.add_option("--keep", keep,
                    "Address letters whose numbers are never converted (default ONGMSDHTP; any\n"
