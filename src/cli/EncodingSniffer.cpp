@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cli/ReadError.h"
@@ -31,11 +33,23 @@ std::size_t CompleteLength(std::string_view bytes)
     return n;
 }
 
+// Eight bytes at a time, four words per round: most programs are ASCII, and for them this one
+// pass is the whole scan.
 bool HasHighByte(std::string_view bytes)
 {
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) {
+            return true;
+        }
+    }
     unsigned char any = 0;
-    for (const char c : bytes) {
-        any |= static_cast<unsigned char>(c);
+    for (; i < n; ++i) {
+        any |= static_cast<unsigned char>(data[i]);
     }
     return (any & 0x80) != 0;
 }
@@ -66,12 +80,16 @@ void EncodingSniffer::Feed(std::string_view bytes)
         partial_.clear();
     }
     const std::size_t complete = CompleteLength(bytes);
-    if (!IsValidUtf8(bytes.substr(0, complete))) {
-        invalid_ = true;
-        return;
+    const std::string_view whole = bytes.substr(0, complete);
+    if (HasHighByte(whole)) {  // ASCII is valid UTF-8
+        if (!IsValidUtf8(whole)) {
+            invalid_ = true;
+            return;
+        }
+        highByte_ = true;
     }
     partial_.assign(bytes.substr(complete));
-    highByte_ = highByte_ || !partial_.empty() || HasHighByte(bytes.substr(0, complete));
+    highByte_ = highByte_ || !partial_.empty();
 }
 
 bool EncodingSniffer::Decided() const noexcept
