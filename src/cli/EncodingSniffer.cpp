@@ -20,19 +20,6 @@ std::size_t SequenceLength(unsigned char lead)
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// Where a character that the piece cuts off at its end begins; the piece's size when none does.
-std::size_t CompleteLength(std::string_view bytes)
-{
-    const std::size_t n = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[n - back]);
-        if ((byte & 0xC0) != 0x80) {  // not a continuation byte
-            return SequenceLength(byte) > back ? n - back : n;
-        }
-    }
-    return n;
-}
-
 // Eight bytes at a time, four words per round: most programs are ASCII, and for them this one
 // pass is the whole scan.
 bool HasHighByte(std::string_view bytes)
@@ -79,7 +66,7 @@ void EncodingSniffer::Feed(std::string_view bytes)
         }
         partial_.clear();
     }
-    const std::size_t complete = CompleteLength(bytes);
+    const std::size_t complete = WithoutCutOffCharacter(bytes);
     const std::string_view whole = bytes.substr(0, complete);
     if (HasHighByte(whole)) {  // ASCII is valid UTF-8
         if (!IsValidUtf8(whole)) {
