@@ -153,6 +153,9 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFile)
 
 TEST_F(Cli, RunningOutOfMemoryEndsTheFileNotTheRun)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
+#endif
     // One line of 64 MB in a process allowed 40 MB of memory.
     Write("huge.nc", "X" + std::string(64'000'000, '1'));
     Write("small.nc", "X1000\r\n");
