@@ -1,8 +1,9 @@
 # Fails when a source file includes a header of a layer above its own, or when the Qt-free
-# layers include a Qt header.
+# layers include a Qt header. The engine does no file I/O, so it may not use files/ either.
 set(rules
-  "engine|app/|platform/|gui/|cli/"
+  "engine|app/|platform/|gui/|cli/|files/"
   "app|gui/|cli/"
+  "files|engine/|app/|platform/|gui/|cli/"
   "cli|app/|platform/|gui/"
   "platform|gui/|cli/")
 set(failures "")
@@ -18,7 +19,7 @@ foreach(rule IN LISTS rules)
           list(APPEND failures "${source}: ${line}")
         endif()
       endforeach()
-      if(layer MATCHES "^(engine|app)$" AND line MATCHES "<Q[A-Za-z]*>|<Qsci/|<Qt")
+      if(layer MATCHES "^(engine|app|files)$" AND line MATCHES "<Q[A-Za-z]*>|<Qsci/|<Qt")
         list(APPEND failures "${source}: ${line} (Qt in a Qt-free layer)")
       endif()
     endforeach()

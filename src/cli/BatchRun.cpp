@@ -8,13 +8,18 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "cli/AtomicFileWriter.h"
+#include "cli/EncodingSniffer.h"
+#include "cli/Messages.h"
+#include "cli/OutputFile.h"
 #include "cli/ProgressMeter.h"
 #include "cli/StreamConverter.h"
+#include "files/AtomicFileWriter.h"
+#include "files/FileKind.h"
 
 namespace dotshift::cli {
 
@@ -82,12 +87,64 @@ private:
     int fd_;
 };
 
-void Report(std::FILE* errors, ProgressMeter& meter, const std::string& name,
-            const std::string& message)
+// Opens a source for reading, or says why it cannot be read. Only a regular file is a source:
+// opening a FIFO would wait for a writer, and a device may never end. The file is looked at
+// before it is opened, and once more after, in case it was swapped in between.
+int OpenSource(const std::string& path, std::string& problem)
 {
-    meter.Clear();
-    std::fprintf(errors, "%s: %s\n", name.c_str(), message.c_str());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = files::NotARegularFileReason(info.st_mode);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = files::NotARegularFileReason(info.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
+
+// Why an output file could not be written, naming a missing folder.
+std::string WriteProblem(const files::FileWriteError& error)
+{
+    if (error.Step() == files::WriteStep::CreateTemporary && error.Error() == ENOENT) {
+        std::string folder = files::FolderOf(error.Target());
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        return "there is no folder " + PrintableName(folder);
+    }
+    return error.Reason();
+}
+
+class Reporter {
+public:
+    Reporter(std::FILE* errors, ProgressMeter& meter) : errors_(errors), meter_(meter) {}
+
+    // "NAME: message"; the name is printed escaped.
+    void operator()(const std::string& name, const std::string& message)
+    {
+        meter_.Clear();
+        std::fprintf(errors_, "%s: %s\n", PrintableName(name).c_str(), message.c_str());
+        failed_ = true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    std::FILE* errors_;
+    ProgressMeter& meter_;
+    bool failed_ = false;
+};
 
 }  // namespace
 
@@ -106,55 +163,43 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
         }
     }
     ProgressMeter meter(IsTerminal(errors) ? errors : nullptr, total);
+    Reporter report(errors, meter);
+    RemoveTemporaryFileOnTermination();
 
     // Two inputs of the same name would overwrite each other's result in --out-dir.
     std::map<std::string, std::string> claimed;
-    int status = 0;
     std::uint64_t doneBefore = 0;
     StreamConverter converter(options.conversion, options.eol);
 
     for (const auto& input : inputs) {
         const bool fromStdin = input == "-";
         const std::string name = fromStdin ? kStdinName : input;
-        const std::string output = fromStdin && options.outputFile.empty()
-                                       ? std::string()
-                                       : OutputFor(options, input);
+        const std::string output =
+            fromStdin && options.outputFile.empty() ? std::string() : OutputFor(options, input);
         if (!output.empty() && !options.inPlace) {
             auto [it, fresh] = claimed.emplace(output, name);
             if (!fresh) {
-                Report(errors, meter, name,
-                       "not converted: its result " + output + " would replace that of " +
-                           it->second);
-                status = 1;
+                report(name, "not converted: its result " + PrintableName(output) +
+                                 " would replace that of " + PrintableName(it->second));
                 continue;
             }
         }
 
-        const int fd = fromStdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string problem;
+        const int fd = fromStdin ? STDIN_FILENO : OpenSource(input, problem);
         if (fd < 0) {
-            Report(errors, meter, name, std::string("cannot open: ") + std::strerror(errno));
-            status = 1;
+            report(name, "cannot open: " + problem);
             continue;
         }
         FileDescriptor inputFd(fd);
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            Report(errors, meter, name, "cannot open: it is a folder");
-            status = 1;
-            continue;
-        }
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 
+        const std::string shownOutput = output.empty() ? "standard output" : PrintableName(output);
         try {
-            std::unique_ptr<AtomicFileWriter> file;
+            std::unique_ptr<OutputFile> file;
             if (!output.empty()) {
-                try {
-                    file = std::make_unique<AtomicFileWriter>(output);
-                } catch (const std::system_error& error) {
-                    Report(errors, meter, name,
-                           "cannot write " + output + ": " + error.code().message());
-                    status = 1;
-                    continue;
-                }
+                file = std::make_unique<OutputFile>(output);
             }
             auto write = [&](std::string_view bytes) {
                 if (file) {
@@ -163,30 +208,36 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
                     WriteAll(STDOUT_FILENO, bytes);
                 }
             };
-            auto progress = [&](std::size_t done) { meter.Update(doneBefore + done, name); };
-            const auto failure = converter.Run(fd, write, progress);
-            doneBefore += fromStdin ? 0 : static_cast<std::uint64_t>(info.st_size);
+            auto progress = [&](std::size_t done) {
+                meter.Update(doneBefore + done, PrintableName(name));
+            };
+            // A file is read twice, to decide its encoding and to convert it; a pipe cannot be.
+            std::optional<TextEncoding> encoding = options.encoding;
+            if (!encoding && regular) {
+                encoding = ScanEncoding(fd);
+            }
+            const auto failure = converter.Run(fd, encoding, write, progress);
+            doneBefore += regular ? static_cast<std::uint64_t>(info.st_size) : 0;
             if (failure) {
-                Report(errors, meter, name + ":" + std::to_string(failure->line),
-                       "'" + failure->word + "': " + failure->message);
-                status = 1;
-                continue;  // the writer's destructor removes the unfinished file
+                report(failure->line > 0 ? name + ":" + std::to_string(failure->line) : name,
+                       failure->message);
+                continue;  // the file's destructor removes the unfinished output
             }
             if (file) {
                 file->Commit();
             }
+        } catch (const files::FileWriteError& error) {
+            report(name, "cannot write " + shownOutput + ": " + WriteProblem(error));
+        } catch (const ReadError& error) {
+            report(name, "cannot read: " + error.code().message());
         } catch (const std::system_error& error) {
-            const std::string where = error.what();
-            const bool reading = where.rfind("read", 0) == 0;
-            Report(errors, meter, name,
-                   reading ? "cannot read: " + error.code().message()
-                           : "cannot write " + (output.empty() ? "standard output" : output) +
-                                 ": " + error.code().message());
-            status = 1;
+            report(name, "cannot write " + shownOutput + ": " + error.code().message());
+        } catch (const std::bad_alloc&) {
+            report(name, "out of memory");
         }
     }
     meter.Clear();
-    return status;
+    return report.Failed() ? 1 : 0;
 }
 
 }  // namespace dotshift::cli

@@ -14,7 +14,10 @@ constexpr const char* kDescription =
     "dotshift-cli 1.17 - rewrites every number of NC programs between the notation without a\n"
     "decimal point (X1250 = 1250 increments) and the notation with one (X1.250).\n"
     "Lines that begin with O or : are left alone; numbers after the --keep letters are never\n"
-    "changed. Without FILE, reads standard input and writes standard output.";
+    "changed. Without FILE, reads standard input and writes standard output.\n"
+    "Each program is read as UTF-8 or as CP932 (Shift-JIS) and written back in its own\n"
+    "encoding: UTF-8 when the whole file is valid UTF-8 with some non-ASCII character or starts\n"
+    "with a byte-order mark, CP932 otherwise (--encoding to choose).";
 
 constexpr const char* kFooter =
     "Examples:\n"
@@ -28,13 +31,42 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error.\n"
     "A file with a word that is not a number is named with its line and word; no output is\n"
-    "written for it (on standard output, what came before the word has been written).";
+    "written for it (on standard output, what came before the word has been written). So is a\n"
+    "file that holds a NUL byte (not a text file). Only regular files are read and written:\n"
+    "a FIFO, a device or a folder is refused, standard input (-) excepted; a symbolic link is\n"
+    "followed to its file, which is replaced keeping its permissions. Ctrl-C leaves no\n"
+    "temporary file behind.";
 
 const std::map<std::string, Increment> kIncrements = {
-    {"0.1", Increment::Tenth},           {"0.01", Increment::Hundredth},
-    {"0.001", Increment::Thousandth},    {"0.0001", Increment::TenThousandth},
-    {"0.00001", Increment::HundredThousandth}, {"0.000001", Increment::Millionth},
+    {"0.1", Increment::Tenth},
+    {"0.01", Increment::Hundredth},
+    {"0.001", Increment::Thousandth},
+    {"0.0001", Increment::TenThousandth},
+    {"0.00001", Increment::HundredThousandth},
+    {"0.000001", Increment::Millionth},
 };
+
+const std::map<std::string, std::optional<TextEncoding>> kEncodings = {
+    {"auto", std::nullopt},
+    {"cp932", TextEncoding::Cp932},
+    {"utf-8", TextEncoding::Utf8},
+};
+
+constexpr int kMostAlignDigits = 5;
+
+// --align takes a small whole number; CLI11's own words for a failed conversion do not say so.
+std::string CheckAlignDigits(std::string& value)
+{
+    const bool digits = !value.empty() && value.size() <= 2 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+        return value + " is not a number: give a whole number from 0 to 5";
+    }
+    if (std::stoi(value) > kMostAlignDigits) {
+        return value + " is too large: give a whole number from 0 to 5";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -47,7 +79,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string direction;
     std::string increment;
     bool noTrailingZeros = false;
-    int align = 0;
+    std::string align = "0";
+    std::string encoding = "auto";
     std::string keep(kDefaultKeepLetters);
     std::string eol = "crlf";
     CliOptions options;
@@ -69,7 +102,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                    "Into the point notation, right-align the sign and integer digits in a field\n"
                    "of N+1 characters with blanks (N=3: X1250 -> X   1.250); 0 (default) aligns\n"
                    "nothing")
-        ->check(CLI::Range(0, 5));
+        ->type_name("INT")
+        ->check(CLI::Validator(CheckAlignDigits, "0-5"));
     app.add_option("--keep", keep,
                    "Address letters whose numbers are never converted (default ONGMSDHTP; any\n"
                    "case; empty converts after every letter). Example: --keep ONGMSDHTPF")
@@ -87,9 +121,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                    "Line breaks of the output: crlf (default, as the desktop program saves),\n"
                    "lf, or keep each line's own break")
         ->check(CLI::IsMember({"crlf", "lf", "keep"}));
+    app.add_option("--encoding", encoding,
+                   "How the programs spell characters beyond ASCII (kana in comments): auto\n"
+                   "(default: each file decides, see above), cp932 or utf-8. In UTF-8 no byte\n"
+                   "of such a character is ever taken for a letter, digit or bracket; in CP932 a\n"
+                   "lead byte takes the next byte only when that is a valid second byte. From a\n"
+                   "pipe, auto holds the input until its encoding is certain (a byte that is not\n"
+                   "UTF-8, or the end); name the encoding to stream a long pipe")
+        ->check(CLI::IsMember({"auto", "cp932", "utf-8"}));
     auto* out = app.add_option("-o,--output", options.outputFile,
                                "Write the one input's result to FILE (replaced only once the\n"
-                               "whole file converted). Example: -o part_point.nc");
+                               "whole file converted); - is standard output. Example:\n"
+                               "-o part_point.nc");
     auto* outDir = app.add_option("--out-dir", options.outputDir,
                                   "Write each result under the same file name into DIR, which\n"
                                   "must exist. Example: --out-dir converted/");
@@ -102,9 +145,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
 
     try {
         app.parse(argc, argv);
+        if (out->count() > 0 && options.outputFile.empty()) {
+            throw CLI::ValidationError("--output",
+                                       "needs a file name (- for standard output), not ''");
+        }
+        if (outDir->count() > 0 && options.outputDir.empty()) {
+            throw CLI::ValidationError("--out-dir", "needs a folder, not ''");
+        }
+        if (options.outputFile == "-") {
+            options.outputFile.clear();
+        }
         if (options.inputs.size() > 1 && options.outputDir.empty() && !options.inPlace) {
-            throw CLI::ValidationError("FILE",
-                                       "several files need --out-dir DIR or --in-place");
+            throw CLI::ValidationError("FILE", "several files need --out-dir DIR or --in-place");
         }
         for (const auto& input : options.inputs) {
             if (input == "-" && (options.inPlace || options.inputs.size() > 1)) {
@@ -122,8 +174,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         direction == "point" ? ConversionDirection::WithPoint : ConversionDirection::WithoutPoint;
     options.conversion.increment = kIncrements.at(increment);
     options.conversion.noTrailingZeros = noTrailingZeros;
-    options.conversion.alignDigits = align;
+    options.conversion.alignDigits = std::stoi(align);
     options.conversion.keepLetters = keep;
+    options.encoding = kEncodings.at(encoding);
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;
     return {std::move(options), 0};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ConversionOptions.h"
+#include "engine/TextEncoding.h"
 #include "cli/StreamConverter.h"
 
 namespace dotshift::cli {
@@ -12,9 +13,10 @@ namespace dotshift::cli {
 struct CliOptions {
     ConversionOptions conversion;
     EolMode eol = EolMode::CrLf;
-    std::vector<std::string> inputs;  // empty: standard input
-    std::string outputFile;           // -o
-    std::string outputDir;            // --out-dir
+    std::optional<TextEncoding> encoding;  // nothing: each file decides its own
+    std::vector<std::string> inputs;       // empty: standard input
+    std::string outputFile;                // -o; empty: standard output
+    std::string outputDir;                 // --out-dir
     bool inPlace = false;
 };
 

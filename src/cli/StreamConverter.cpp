@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
+#include "cli/EncodingSniffer.h"
+#include "cli/Messages.h"
 #include "engine/LineConverter.h"
 #include "engine/LineSplitter.h"
 #include "engine/NumberError.h"
@@ -22,12 +24,12 @@ std::string_view BreakFor(EolMode eol, LineBreak source)
         return {};
     }
     switch (eol) {
-    case EolMode::CrLf:
-        return "\r\n";
-    case EolMode::Lf:
-        return "\n";
-    case EolMode::Keep:
-        break;
+        case EolMode::CrLf:
+            return "\r\n";
+        case EolMode::Lf:
+            return "\n";
+        case EolMode::Keep:
+            break;
     }
     return LineBreakBytes(source);
 }
@@ -39,10 +41,22 @@ StreamConverter::StreamConverter(const ConversionOptions& options, EolMode eol)
 {
 }
 
-std::optional<ConversionFailure> StreamConverter::Run(int inputFd, const Writer& write,
-                                                      const Progress& progress)
+std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
+                                                      std::optional<TextEncoding> encoding,
+                                                      const Writer& write, const Progress& progress)
 {
-    LineConverter converter(options_);
+    std::optional<LineConverter> converter;
+    auto start = [&](TextEncoding decided) {
+        ConversionOptions options = options_;
+        options.encoding = decided;
+        converter.emplace(options);
+    };
+    if (encoding) {
+        start(*encoding);
+    }
+    EncodingSniffer sniffer;
+    std::string held;  // what was read before the encoding was known
+
     LineSplitter splitter;
     std::string converted;
     std::string pending;
@@ -56,9 +70,10 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd, const Writer&
         }
         ++lineNumber;
         try {
-            converter.ConvertLine(line, converted);
+            converter->ConvertLine(line, converted);
         } catch (const NumberError& error) {
-            failure = ConversionFailure{lineNumber, error.Word(), error.what()};
+            failure = ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
+                                                        NotANumberMessage(Shortened(error.Text()))};
             return;
         }
         pending += converted;
@@ -67,6 +82,11 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd, const Writer&
             write(pending);
             pending.clear();
         }
+    };
+    auto startHeld = [&](TextEncoding decided) {
+        start(decided);
+        splitter.Feed(held, sink);
+        std::string().swap(held);
     };
 
     std::vector<char> buffer(kChunkSize);
@@ -77,16 +97,34 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd, const Writer&
             if (errno == EINTR) {
                 continue;
             }
-            throw std::system_error(errno, std::generic_category(), "read");
+            throw ReadError(errno);
         }
         if (got == 0) {
+            if (!converter) {
+                startHeld(sniffer.Encoding());
+            }
             splitter.Finish(sink);
             break;
         }
-        splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)), sink);
-        total += static_cast<std::size_t>(got);
+        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        if (const void* nul = std::memchr(chunk.data(), '\0', chunk.size())) {
+            const auto offset =
+                total + static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data());
+            return ConversionFailure{
+                0, "not a text file (NUL byte at offset " + std::to_string(offset) + ")"};
+        }
+        total += chunk.size();
         if (progress) {
             progress(total);
+        }
+        if (converter) {
+            splitter.Feed(chunk, sink);
+            continue;
+        }
+        held.append(chunk);
+        sniffer.Feed(chunk);
+        if (sniffer.Decided()) {
+            startHeld(sniffer.Encoding());
         }
     }
     if (failure) {

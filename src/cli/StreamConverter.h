@@ -6,17 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "cli/ReadError.h"
 #include "engine/ConversionOptions.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift::cli {
 
 enum class EolMode { CrLf, Lf, Keep };
 
-// A word that stopped the conversion of a file.
+// What stopped the conversion of a file: a word that is not a number, or binary data.
 struct ConversionFailure {
-    std::size_t line = 0;  // counted from 1
-    std::string word;
-    std::string message;
+    std::size_t line = 0;  // counted from 1; 0 when the failure is not about one line
+    std::string message;   // "'X1 2': '1 2' は浮動小数点数ではありません"
 };
 
 // Converts a whole program from a file descriptor, streaming: memory stays flat however large the
@@ -27,11 +28,15 @@ public:
     using Writer = std::function<void(std::string_view bytes)>;
     using Progress = std::function<void(std::size_t bytesRead)>;
 
+    // options.encoding is not used: each run is told its encoding.
     StreamConverter(const ConversionOptions& options, EolMode eol);
 
-    // Throws std::system_error when reading fails; whatever `write` throws passes through.
-    std::optional<ConversionFailure> Run(int inputFd, const Writer& write,
-                                         const Progress& progress = {});
+    // Converts in `encoding`. Without one, the input decides it as a whole (EncodingSniffer): it
+    // is held from its start until its bytes settle the question, which takes the whole input
+    // unless a byte-order mark begins it or a byte that is not UTF-8 comes. Throws ReadError
+    // when reading fails; whatever `write` throws passes through.
+    std::optional<ConversionFailure> Run(int inputFd, std::optional<TextEncoding> encoding,
+                                         const Writer& write, const Progress& progress = {});
 
 private:
     ConversionOptions options_;

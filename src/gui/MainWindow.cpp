@@ -341,7 +341,7 @@ void MainWindow::SaveSettingsFile()
         SettingsFile::FromBytes(platform::ReadWholeFile(settingsPath_).value_or(""));
     SaveSettings(file, settings_, WindowPosition{x(), y()});
     if (const auto problem = platform::WriteFileAtomically(settingsPath_, file.ToBytes())) {
-        QMessageBox::critical(this, QStringLiteral("Dotshift"), Q(*problem));
+        QMessageBox::critical(this, QStringLiteral("Dotshift"), Q(problem->message));
     }
     screenSaver_.SetActive(true);
 }

@@ -178,9 +178,10 @@ void ResultWindow::Save()
         bytes = std::move(edited.bytes);
     }
     const QString path = QString::fromStdString(outputPath_);
-    if (platform::WriteFileAtomically(path, bytes)) {
+    if (const auto problem = platform::WriteFileAtomically(path, bytes)) {
         QMessageBox::critical(this, QStringLiteral("Dotshift"),
-                              QStringLiteral("ファイル %1 を作成できません").arg(path));
+                              QStringLiteral("ファイル %1 を作成できません\n(%2)")
+                                  .arg(path, QString::fromStdString(problem->reason)));
         return;
     }
     saveButton_->setEnabled(false);

@@ -2,22 +2,25 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "files/AtomicFileWriter.h"
 
 namespace dotshift::platform {
 
-std::optional<std::string> WriteFileAtomically(const QString& path, std::string_view bytes)
+std::optional<FileWriteProblem> WriteFileAtomically(const QString& path, std::string_view bytes,
+                                                    files::FileSystem& fileSystem)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                             static_cast<qint64>(bytes.size()) &&
-                         file.commit();
-    if (written) {
+    try {
+        files::AtomicFileWriter writer(QFile::encodeName(path).toStdString(), fileSystem);
+        writer.Write(bytes);
+        writer.Commit();
         return std::nullopt;
+    } catch (const files::FileWriteError& error) {
+        return FileWriteProblem{
+            (QFileInfo(path).absoluteFilePath() + QStringLiteral(" に書き込めません"))
+                .toStdString(),
+            error.Reason()};
     }
-    file.cancelWriting();
-    return (QFileInfo(path).absoluteFilePath() + QStringLiteral(" に書き込めません")).toStdString();
 }
 
 std::optional<std::string> ReadWholeFile(const QString& path)

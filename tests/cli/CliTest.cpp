@@ -1,74 +1,15 @@
 // dotshift-cli as a script calls it: the real binary, real files, exit statuses and messages.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include "CliFixture.h"
 
 namespace fs = std::filesystem;
+using namespace dotshift::testing;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class Cli : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("dotshift-cli-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    // Runs the program in the test folder; `args` is shell text.
-    Result Run(const std::string& args, const std::string& stdinFile = "/dev/null") const
-    {
-        const std::string command = "cd '" + dir_.string() + "' && '" DOTSHIFT_CLI "' " + args +
-                                    " < " + stdinFile + " > .out 2> .err";
-        Result result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Read(".out");
-        result.err = Read(".err");
-        return result;
-    }
-
-    fs::path dir_;
-};
-
-constexpr const char* kPoint = "--to point --increment 0.001";
-constexpr const char* kNoPoint = "--to nopoint --increment 0.001";
 
 TEST_F(Cli, ConvertsStandardInputToStandardOutput)
 {
     Write("in.nc", "O100\nN10 G01 X1000 Y-2500 F300\nX5");
-    const Result r = Run(kPoint, "in.nc");
+    const CliResult r = Run(kPoint, "in.nc");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "O100\r\nN10 G01 X1.000Y-2.500F0.300\r\nX0.005");
     EXPECT_EQ(r.err, "");
@@ -89,7 +30,7 @@ TEST_F(Cli, OptionsReachTheConverter)
              Row{"--to point --increment 0.1", "G01 X100.0F30.0\r\n"},
              Row{std::string(kPoint) + " --eol lf", "G01 X1.000F0.300\n"},
          }) {
-        const Result r = Run(row.args + " in.nc");
+        const CliResult r = Run(row.args + " in.nc");
         EXPECT_EQ(r.status, 0) << row.args << r.err;
         EXPECT_EQ(r.out, row.expected) << row.args;
     }
@@ -118,11 +59,7 @@ TEST_F(Cli, WritesFilesToTheChosenPlace)
     EXPECT_EQ(Run(std::string(kNoPoint) + " --in-place a.nc b.nc").status, 0);
     EXPECT_EQ(Read("a.nc"), "X1500\r\n");
     EXPECT_EQ(Read("b.nc"), "Y2500\r\n");
-    // No temporary file is left behind.
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        EXPECT_EQ(entry.path().filename().string().find(".dotshift-"), std::string::npos)
-            << entry.path();
-    }
+    EXPECT_EQ(TemporaryFiles(), "");
 }
 
 TEST_F(Cli, NumberErrorNamesFileLineAndWordAndWritesNothing)
@@ -132,13 +69,13 @@ TEST_F(Cli, NumberErrorNamesFileLineAndWordAndWritesNothing)
     fs::create_directories(Path("out"));
     Write("out/part.nc", "old result\r\n");
 
-    const Result r = Run(std::string(kPoint) + " part.nc good.nc --out-dir out");
+    const CliResult r = Run(std::string(kPoint) + " part.nc good.nc --out-dir out");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "part.nc:2: 'X1 2': '1 2' は浮動小数点数ではありません\n");
     EXPECT_EQ(Read("out/part.nc"), "old result\r\n");
     EXPECT_EQ(Read("out/good.nc"), "X1.000\r\n");
 
-    const Result inPlace = Run(std::string(kPoint) + " --in-place part.nc");
+    const CliResult inPlace = Run(std::string(kPoint) + " --in-place part.nc");
     EXPECT_EQ(inPlace.status, 1);
     EXPECT_EQ(Read("part.nc"), "X1000\r\nG01 X1 2 Y5\r\nX3\r\n");
 }
@@ -149,13 +86,13 @@ TEST_F(Cli, OtherFailuresAreNamedAndTheRestConverts)
     fs::create_directories(Path("folder.nc"));
     fs::create_directories(Path("out"));
 
-    const Result r = Run(std::string(kPoint) + " missing.nc folder.nc good.nc --out-dir out");
+    const CliResult r = Run(std::string(kPoint) + " missing.nc folder.nc good.nc --out-dir out");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("missing.nc: cannot open"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("folder.nc: cannot open"), std::string::npos) << r.err;
     EXPECT_EQ(Read("out/good.nc"), "X1.000\r\n");
 
-    const Result unwritable = Run(std::string(kPoint) + " good.nc -o no/such/folder/x.nc");
+    const CliResult unwritable = Run(std::string(kPoint) + " good.nc -o no/such/folder/x.nc");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("good.nc: cannot write no/such/folder/x.nc"), std::string::npos)
         << unwritable.err;
@@ -166,18 +103,18 @@ TEST_F(Cli, UsageErrorsEndWithStatusTwo)
     Write("a.nc", "X1\r\n");
     Write("b.nc", "X1\r\n");
     for (const std::string& args : {
-             std::string("a.nc"),                                 // no direction or increment
-             std::string("--to point a.nc"),                      // no increment
-             std::string("--increment 0.001 a.nc"),               // no direction
+             std::string("a.nc"),                    // no direction or increment
+             std::string("--to point a.nc"),         // no increment
+             std::string("--increment 0.001 a.nc"),  // no direction
              std::string("--to up --increment 0.001 a.nc"),
              std::string("--to point --increment 0.002 a.nc"),
              std::string(kPoint) + " --align 6 a.nc",
              std::string(kPoint) + " --keep X1 a.nc",
-             std::string(kPoint) + " a.nc b.nc",                  // where would both go?
+             std::string(kPoint) + " a.nc b.nc",  // where would both go?
              std::string(kPoint) + " a.nc -o x.nc --in-place",
              std::string(kPoint) + " --bogus a.nc",
          }) {
-        const Result r = Run(args);
+        const CliResult r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err, "") << args;
     }
@@ -186,10 +123,10 @@ TEST_F(Cli, UsageErrorsEndWithStatusTwo)
 
 TEST_F(Cli, HelpAndVersion)
 {
-    const Result version = Run("--version");
+    const CliResult version = Run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "1.17\n");
-    const Result help = Run("--help");
+    const CliResult help = Run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--to", "--increment", "--no-trailing-zeros", "--align", "--keep",
                                "--eol", "--out-dir", "--in-place", "Example"}) {

@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -67,8 +69,9 @@ private slots:
         Button("saveButton")->click();
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
         QCOMPARE(answerer.boxes[0].text,
-                 QStringLiteral("ファイル %1 を作成できません")
-                     .arg(QString::fromStdString(dir_->Path("no/such/folder/out.nc"))));
+                 QStringLiteral("ファイル %1 を作成できません\n(%2)")
+                     .arg(QString::fromStdString(dir_->Path("no/such/folder/out.nc")),
+                          QString::fromLocal8Bit(std::strerror(ENOENT))));
         QCOMPARE(answerer.boxes[0].caption, QStringLiteral("Dotshift"));
         QVERIFY(Button("saveButton")->isEnabled());
 

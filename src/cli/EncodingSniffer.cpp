@@ -1,0 +1,123 @@
+#include "cli/EncodingSniffer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cli/ReadError.h"
+
+namespace dotshift::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence a byte starts; what is no lead byte is left to the validator.
+std::size_t SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Eight bytes at a time, four words per round: most programs are ASCII, and for them this one
+// pass is the whole scan.
+bool HasHighByte(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) {
+            return true;
+        }
+    }
+    unsigned char any = 0;
+    for (; i < n; ++i) {
+        any |= static_cast<unsigned char>(data[i]);
+    }
+    return (any & 0x80) != 0;
+}
+
+}  // namespace
+
+void EncodingSniffer::Feed(std::string_view bytes)
+{
+    if (start_.size() < kUtf8Bom.size()) {
+        start_.append(bytes.substr(0, kUtf8Bom.size() - start_.size()));
+    }
+    if (invalid_ || bytes.empty()) {
+        return;
+    }
+    if (!partial_.empty()) {
+        const std::size_t wanted =
+            SequenceLength(static_cast<unsigned char>(partial_[0])) - partial_.size();
+        const std::size_t taken = std::min(wanted, bytes.size());
+        partial_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (taken < wanted) {
+            return;
+        }
+        if (!IsValidUtf8(partial_)) {
+            invalid_ = true;
+            return;
+        }
+        partial_.clear();
+    }
+    const std::size_t complete = WithoutCutOffCharacter(bytes);
+    const std::string_view whole = bytes.substr(0, complete);
+    if (HasHighByte(whole)) {  // ASCII is valid UTF-8
+        if (!IsValidUtf8(whole)) {
+            invalid_ = true;
+            return;
+        }
+        highByte_ = true;
+    }
+    partial_.assign(bytes.substr(complete));
+    highByte_ = highByte_ || !partial_.empty();
+}
+
+bool EncodingSniffer::Decided() const noexcept
+{
+    if (start_.size() < kUtf8Bom.size()) {
+        return false;
+    }
+    return start_ == kUtf8Bom || invalid_;
+}
+
+TextEncoding EncodingSniffer::Encoding() const noexcept
+{
+    if (start_ == kUtf8Bom) {
+        return TextEncoding::Utf8;
+    }
+    return !invalid_ && partial_.empty() && highByte_ ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
+TextEncoding ScanEncoding(int fd)
+{
+    off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset < 0) {
+        offset = 0;
+    }
+    EncodingSniffer sniffer;
+    std::vector<char> buffer(1 << 20);
+    while (!sniffer.Decided()) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw ReadError(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        sniffer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        offset += got;
+    }
+    return sniffer.Encoding();
+}
+
+}  // namespace dotshift::cli
