@@ -219,7 +219,7 @@ void ResultPrinter::RunJobs(const std::vector<Job>& jobs)
     progress.setWindowTitle(QStringLiteral("印刷"));
     progress.setObjectName(QStringLiteral("printProgress"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(progressDelay_);
     if (jobs.size() == 1) {
         // A job is handed over whole or not at all; only the jobs of a range can be stopped.
         progress.setCancelButton(nullptr);

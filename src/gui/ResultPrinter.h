@@ -17,7 +17,7 @@ namespace dotshift {
 // Prints the result window's converted text: all of it as one job, a range of the program's own
 // pages as one job per page titled "[p]", or the selection as one job. One printer, with what
 // the user chose in the print and page set-up dialogs, serves the whole session. The pane is
-// only read: printing works on copies of its text.
+// never changed: printing works on copies of its text.
 class ResultPrinter {
 public:
     enum class Range { AllPages, Pages, Selection };
@@ -35,6 +35,9 @@ public:
     // The session's printer, made at the first use (asking the print system for its printers
     // may take a while).
     QPrinter& Printer();
+
+    // How long printing runs before the progress window shows (tests show it at once).
+    void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
 
 private:
     // One print job: its title, its lines and the font they print in.
@@ -64,6 +67,7 @@ private:
     // The font of page jobs: the window font until a selection print hands on the pane's font.
     QFont pageFont_;
     bool printing_ = false;
+    int progressDelay_ = 500;
 };
 
 }  // namespace dotshift

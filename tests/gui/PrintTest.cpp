@@ -9,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -250,6 +251,32 @@ private slots:
         QCOMPARE(PrintedLines(File("prog[1].pdf")), Numbers(1, 79));
         QVERIFY(!PdfFonts(File("prog[1].pdf")).contains(QStringLiteral("IPAPGothic")));
         QVERIFY(PdfFonts(File("prog[1].pdf")).contains(QStringLiteral("IPAGothic")));
+    }
+
+    void showsProgressAndStopsBetweenPagesWhenCancelled()
+    {
+        Show(Program(10000));
+        view_->Printing().SetProgressDelay(0);
+        bool progressShown = false;
+        ModalAnswerer answerer([this, &progressShown](QWidget* modal) {
+            if (Answered(modal, PrintAnswer::Range, 1, 127)) {
+                return true;
+            }
+            auto* progress = qobject_cast<QProgressDialog*>(modal);
+            if (progress == nullptr) {
+                return false;
+            }
+            // The window answers while the jobs are handed over.
+            progressShown = true;
+            progress->cancel();
+            return true;
+        });
+        Click("printButton");
+        QVERIFY(progressShown);
+        const QStringList printed = QDir(Folder()).entryList(QDir::Files);
+        QVERIFY2(!printed.isEmpty() && printed.size() < 127, qPrintable(printed.join(' ')));
+        QVERIFY(printed.contains(QStringLiteral("prog[1].pdf")));
+        QVERIFY(answerer.boxes.empty());
     }
 
     void printsAnEmptyDocumentAsOneEmptyPage()
