@@ -67,15 +67,14 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     printButton_ = makeButton("printButton", QStringLiteral("印刷"));
     printerSetupButton_ = makeButton("printerSetupButton", QStringLiteral("ﾌﾟﾘﾝﾀ設定"));
     backButton_ = makeButton("backButton", QStringLiteral("戻る"));
-    // Printing comes with its own window.
-    printButton_->setEnabled(false);
-    printerSetupButton_->setEnabled(false);
     setTabOrder(saveButton_, printButton_);
     setTabOrder(printButton_, printerSetupButton_);
     setTabOrder(printerSetupButton_, backButton_);
     setTabOrder(backButton_, tabs_);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { printing_.Print(convertedPane_); });
+    connect(printerSetupButton_, &QPushButton::clicked, this, [this] { printing_.PageSetup(); });
     connect(backButton_, &QPushButton::clicked, this, [this] {
         if (clearMainLog_) {
             clearMainLog_();

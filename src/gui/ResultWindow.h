@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "app/MainView.h"
 #include "engine/Document.h"
+#include "gui/ResultPrinter.h"
 
 class QLabel;
 class QPushButton;
@@ -45,6 +46,8 @@ public:
     // Writes the converted text, as edited, to the output path.
     void Save();
 
+    ResultPrinter& Printing() { return printing_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +75,7 @@ private:
     QPushButton* printButton_;
     QPushButton* printerSetupButton_;
     QPushButton* backButton_;
+    ResultPrinter printing_{this};
 };
 
 }  // namespace dotshift
