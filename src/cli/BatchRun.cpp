@@ -127,6 +127,27 @@ std::string WriteProblem(const files::FileWriteError& error)
     return error.Reason();
 }
 
+// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
+std::string JsonString(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += kHex[byte >> 4];
+            json += kHex[byte & 15];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
 class Reporter {
 public:
     Reporter(std::FILE* errors, ProgressMeter& meter) : errors_(errors), meter_(meter) {}
@@ -171,6 +192,30 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
     std::uint64_t doneBefore = 0;
     StreamConverter converter(options.conversion, options.eol);
 
+    // The review's report, JSON Lines.
+    std::unique_ptr<OutputFile> reportFile;
+    std::string reportLines;
+    auto flushReport = [&](bool all) {
+        if (reportLines.size() >= (all ? 1 : (1u << 20))) {
+            if (reportFile) {
+                reportFile->Write(reportLines);
+            } else {
+                WriteAll(STDOUT_FILENO, reportLines);
+            }
+            reportLines.clear();
+        }
+    };
+    if (!options.reportFile.empty() && options.reportFile != "-") {
+        try {
+            reportFile = std::make_unique<OutputFile>(options.reportFile);
+        } catch (const files::FileWriteError& error) {
+            std::fprintf(errors, "%s: cannot write: %s\n",
+                         PrintableName(options.reportFile).c_str(), WriteProblem(error).c_str());
+            return 1;
+        }
+    }
+    std::size_t warnings = 0;
+
     for (const auto& input : inputs) {
         const bool fromStdin = input == "-";
         const std::string name = fromStdin ? kStdinName : input;
@@ -202,6 +247,9 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
                 file = std::make_unique<OutputFile>(output);
             }
             auto write = [&](std::string_view bytes) {
+                if (options.check) {
+                    return;  // a check writes nothing
+                }
                 if (file) {
                     file->Write(bytes);
                 } else {
@@ -216,14 +264,43 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
             if (!encoding && regular) {
                 encoding = ScanEncoding(fd);
             }
-            const auto failure = converter.Run(fd, encoding, write, progress);
+            ReviewHooks hooks;
+            hooks.warning = [&](const ReviewWarning& warning) {
+                ++warnings;
+                if (!options.noWarnings || options.check) {
+                    meter.Clear();
+                    std::fprintf(errors, "%s:%zu: warning: %s [%s]\n", PrintableName(name).c_str(),
+                                 warning.line, warning.messageEn.c_str(),
+                                 std::string(WarningKindName(warning.kind)).c_str());
+                }
+                if (!options.reportFile.empty()) {
+                    reportLines += "{\"file\":" + JsonString(name) +
+                              ",\"line\":" + std::to_string(warning.line) +
+                              ",\"column\":" + std::to_string(warning.column) +
+                              ",\"word\":" + JsonString(warning.word) + ",\"kind\":\"" +
+                              std::string(WarningKindName(warning.kind)) +
+                              "\",\"message\":" + JsonString(warning.messageEn) + "}\n";
+                    flushReport(false);
+                }
+            };
+            if (!options.reportFile.empty()) {
+                hooks.change = [&](const ChangedWord& change) {
+                    reportLines += "{\"file\":" + JsonString(name) +
+                              ",\"line\":" + std::to_string(change.line) +
+                              ",\"column\":" + std::to_string(change.column) +
+                              ",\"before\":" + JsonString(change.before) +
+                              ",\"after\":" + JsonString(change.after) + "}\n";
+                    flushReport(false);
+                };
+            }
+            const auto failure = converter.Run(fd, encoding, write, progress, hooks);
             doneBefore += regular ? static_cast<std::uint64_t>(info.st_size) : 0;
             if (failure) {
                 report(failure->line > 0 ? name + ":" + std::to_string(failure->line) : name,
                        failure->message);
                 continue;  // the file's destructor removes the unfinished output
             }
-            if (file) {
+            if (file && !options.check) {
                 file->Commit();
             }
         } catch (const files::FileWriteError& error) {
@@ -237,7 +314,18 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
         }
     }
     meter.Clear();
-    return report.Failed() ? 1 : 0;
+    try {
+        flushReport(true);
+        if (reportFile) {
+            reportFile->Commit();
+        }
+    } catch (const std::exception& error) {
+        report(options.reportFile, std::string("cannot write the report: ") + error.what());
+    }
+    if (report.Failed()) {
+        return 1;
+    }
+    return options.check && warnings > 0 ? 3 : 0;
 }
 
 }  // namespace dotshift::cli

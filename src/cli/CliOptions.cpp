@@ -28,8 +28,18 @@ constexpr const char* kFooter =
     "  dotshift-cli --to point --increment 0.001 --no-trailing-zeros --align 3 --in-place a.nc\n"
     "      X1250        ->  X   1.25\n"
     "  cat a.nc | dotshift-cli --to point --increment 0.01 --keep ONGMSDHTPF > b.nc\n"
+    "  dotshift-cli --to nopoint --increment 0.001 --check --report review.jsonl a.nc\n"
+    "      a.nc:12: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
     "\n"
-    "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error.\n"
+    "Every converted number is read back and compared with the original, exactly; a\n"
+    "difference that rounding does not explain stops the file (nothing is written for it).\n"
+    "Warnings (to standard error, --no-warnings silences them) ask for a second look:\n"
+    "rounded (digits lost), macro (a macro line), dwell (P/X/U on a G04 line), feed-mode (F\n"
+    "under G93/G95), mixed (words already in the target notation in a converted file) and\n"
+    "digits (more than 8 digits).\n"
+    "\n"
+    "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error;\n"
+    "with --check, 3 when there are warnings and no errors.\n"
     "A file with a word that is not a number is named with its line and word; no output is\n"
     "written for it (on standard output, what came before the word has been written). So is a\n"
     "file that holds a NUL byte (not a text file). Only regular files are read and written:\n"
@@ -104,6 +114,15 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                    "nothing")
         ->type_name("INT")
         ->check(CLI::Validator(CheckAlignDigits, "0-5"));
+    app.add_flag("--no-warnings", options.noWarnings,
+                 "Do not print the review's warnings (every converted number is still proven)");
+    app.add_flag("--check", options.check,
+                 "Convert and review only: write nothing, print the warnings, and exit 0 (no\n"
+                 "warning), 3 (warnings) or 1 (errors)");
+    app.add_option("--report", options.reportFile,
+                   "Write the review as JSON Lines to FILE (- for standard output): one object\n"
+                   "per changed word and per warning")
+        ->type_name("FILE");
     app.add_option("--keep", keep,
                    "Address letters whose numbers are never converted (default ONGMSDHTP; any\n"
                    "case; empty converts after every letter). Example: --keep ONGMSDHTPF")
@@ -155,7 +174,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         if (options.outputFile == "-") {
             options.outputFile.clear();
         }
-        if (options.inputs.size() > 1 && options.outputDir.empty() && !options.inPlace) {
+        if (options.reportFile == "-" && !options.check && options.outputFile.empty() &&
+            options.outputDir.empty() && !options.inPlace) {
+            throw CLI::ValidationError("--report",
+                                       "- would mix the report into the converted program on "
+                                       "standard output: give a file, -o, or --check");
+        }
+        if (options.inputs.size() > 1 && options.outputDir.empty() && !options.inPlace &&
+            !options.check) {
             throw CLI::ValidationError("FILE", "several files need --out-dir DIR or --in-place");
         }
         for (const auto& input : options.inputs) {

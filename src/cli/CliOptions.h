@@ -18,6 +18,9 @@ struct CliOptions {
     std::string outputFile;                // -o; empty: standard output
     std::string outputDir;                 // --out-dir
     bool inPlace = false;
+    bool noWarnings = false;  // the review's warnings are not printed (the proof still runs)
+    bool check = false;       // convert and review, write nothing
+    std::string reportFile;   // --report: JSON Lines of changed words and warnings; "-" stdout
 };
 
 // The outcome of reading the command line: options to run with, or an exit status to end with

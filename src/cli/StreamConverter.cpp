@@ -11,6 +11,7 @@
 #include "engine/LineConverter.h"
 #include "engine/LineSplitter.h"
 #include "engine/NumberError.h"
+#include "engine/Review.h"
 
 namespace dotshift::cli {
 
@@ -43,13 +44,29 @@ StreamConverter::StreamConverter(const ConversionOptions& options, EolMode eol)
 
 std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
                                                       std::optional<TextEncoding> encoding,
-                                                      const Writer& write, const Progress& progress)
+                                                      const Writer& write, const Progress& progress,
+                                                      const ReviewHooks& review)
 {
     std::optional<LineConverter> converter;
+    Reviewer reviewer(options_, static_cast<bool>(review.change));
     auto start = [&](TextEncoding decided) {
         ConversionOptions options = options_;
         options.encoding = decided;
         converter.emplace(options);
+        converter->SetNoteKeptWords(true);
+    };
+    auto passReview = [&] {
+        if (reviewer.Warnings().empty() && reviewer.Changes().empty()) {
+            return;
+        }
+        for (const auto& change : reviewer.TakeChanges()) {
+            review.change(change);
+        }
+        for (const auto& warning : reviewer.TakeWarnings()) {
+            if (review.warning) {
+                review.warning(warning);
+            }
+        }
     };
     if (encoding) {
         start(*encoding);
@@ -76,6 +93,14 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
                                                         NotANumberMessage(Shortened(error.Text()))};
             return;
         }
+        reviewer.ReviewLine(lineNumber, line, *converter);
+        if (const auto& proof = reviewer.Failure()) {
+            failure = ConversionFailure{
+                lineNumber, "internal error: " + proof->before + " became " + proof->after +
+                                ", which does not read back as the same value; nothing written"};
+            return;
+        }
+        passReview();
         pending += converted;
         pending += BreakFor(eol_, lineBreak);
         if (pending.size() >= kChunkSize) {
@@ -130,6 +155,8 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     if (failure) {
         return failure;
     }
+    reviewer.Finish();
+    passReview();
     if (!pending.empty()) {
         write(pending);
     }

@@ -8,6 +8,7 @@
 
 #include "cli/ReadError.h"
 #include "engine/ConversionOptions.h"
+#include "engine/Review.h"
 #include "engine/TextEncoding.h"
 
 namespace dotshift::cli {
@@ -18,6 +19,12 @@ enum class EolMode { CrLf, Lf, Keep };
 struct ConversionFailure {
     std::size_t line = 0;  // counted from 1; 0 when the failure is not about one line
     std::string message;   // "'X1 2': '1 2' は浮動小数点数ではありません"
+};
+
+// Where the review of a run goes, word by word and warning by warning, as the lines pass.
+struct ReviewHooks {
+    std::function<void(const ReviewWarning&)> warning;
+    std::function<void(const ChangedWord&)> change;  // empty: changed words are not kept
 };
 
 // Converts a whole program from a file descriptor, streaming: memory stays flat however large the
@@ -35,8 +42,11 @@ public:
     // is held from its start until its bytes settle the question, which takes the whole input
     // unless a byte-order mark begins it or a byte that is not UTF-8 comes. Throws ReadError
     // when reading fails; whatever `write` throws passes through.
+    // Every converted number is proven (read back exactly); a number that fails its proof stops
+    // the file as a failure. Warnings and changed words go to `review`.
     std::optional<ConversionFailure> Run(int inputFd, std::optional<TextEncoding> encoding,
-                                         const Writer& write, const Progress& progress = {});
+                                         const Writer& write, const Progress& progress = {},
+                                         const ReviewHooks& review = {});
 
 private:
     ConversionOptions options_;

@@ -406,7 +406,7 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
     }
     const LineContext context = Examine(line);
     if (context.feedMode != 0) {
-        feedPerRevolutionOrInverse_ = context.feedMode != 94;
+        feedMode_ = context.feedMode;
     }
     // The converter lists words from the line's end; warnings go in reading order.
     std::ptrdiff_t shift = 0;  // how far the converted line has moved past the source here
@@ -449,8 +449,8 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
         if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
             Warn(lineNumber, column, before(), WarningKind::Dwell);
         }
-        if (letter == 'F' && feedPerRevolutionOrInverse_) {
-            const std::string mode = context.feedMode == 93 ? "G93" : "G93/G95";
+        if (letter == 'F' && feedMode_ != 94) {
+            const std::string mode = "G" + std::to_string(feedMode_);
             Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
         }
         if (DigitCount(newNumber) > 8) {

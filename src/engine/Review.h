@@ -134,7 +134,7 @@ private:
     bool keepChanges_;
     bool keepMarks_ = false;
     ChangeMarks marks_;
-    bool feedPerRevolutionOrInverse_ = false;  // G93 or G95 in effect
+    int feedMode_ = 94;  // G93 (inverse time), G94 (per minute) or G95 (per revolution)
     std::vector<ReviewWarning> warnings_;
     std::vector<ChangedWord> changes_;
     std::vector<KeptWord> kept_;
