@@ -123,23 +123,27 @@ DigitsView ViewDigits(std::string_view text)
     DigitsView view;
     view.text = text;
     view.negative = !text.empty() && text[0] == '-';
-    const std::size_t point = std::min(text.find('.'), text.size());
-    std::size_t i = view.negative ? 1 : 0;
-    while (i < text.size() && (text[i] == '0' || text[i] == '.')) {
-        ++i;
+    // One pass: the point, the first and the last significant digit.
+    std::size_t point = text.size();
+    bool any = false;
+    for (std::size_t i = view.negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            point = i;
+        } else if (c != '0') {
+            if (!any) {
+                view.first = i;
+                any = true;
+            }
+            view.last = i;
+        }
     }
-    if (i == text.size()) {
+    if (!any) {
         return view;  // zero, whatever its sign
     }
     view.zero = false;
-    view.first = i;
-    std::size_t last = text.size() - 1;
-    while (text[last] == '0' || text[last] == '.') {
-        --last;
-    }
-    view.last = last;
-    view.exponent = last < point ? static_cast<long>(point - last - 1)
-                                 : -static_cast<long>(last - point);
+    view.exponent = view.last < point ? static_cast<long>(point - view.last - 1)
+                                      : -static_cast<long>(view.last - point);
     return view;
 }
 
@@ -222,43 +226,59 @@ struct LineContext {
     int feedMode = 0;  // the last of G93, G94, G95 on the line, 0 for none
 };
 
+// Which bytes Examine stops at; everything else (digits, points, blanks, signs) passes at once.
+enum : std::uint8_t { kLetter = 1, kMacroChar = 2, kOpen = 4, kClose = 8 };
+
+constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
+{
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        classes[static_cast<std::size_t>(c)] = kLetter;
+    }
+    classes['#'] = classes['['] = classes['='] = kMacroChar;
+    classes['('] = kOpen;
+    classes[')'] = kClose;
+    return classes;
+}
+constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
+
 LineContext Examine(std::string_view line)
 {
     static constexpr std::array<std::string_view, 12> kKeywords = {
         "IF", "WHILE", "GOTO", "EQ", "NE", "GT", "GE", "LT", "LE", "AND", "OR", "XOR"};
     LineContext context;
-    bool inComment = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inComment) {
-            inComment = c != ')';
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t cls = kExamineClasses[static_cast<unsigned char>(line[i])];
+        if (cls == 0) {
             continue;
         }
-        if (c == '(') {
-            inComment = true;
-        } else if (c == '#' || c == '[' || c == '=') {
+        if (cls & kOpen) {
+            const auto close = line.find(')', i + 1);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            i = close;
+        } else if (cls & kMacroChar) {
             context.macro = true;
-        } else if (IsLetter(c)) {
+        } else if (cls & kLetter) {
             std::size_t end = i + 1;
-            while (end < line.size() && IsLetter(line[end])) {
+            while (end < n && kExamineClasses[static_cast<unsigned char>(line[end])] == kLetter) {
                 ++end;
             }
-            const std::string_view run = line.substr(i, end - i);
-            if (run.size() > 1 &&
-                std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end()) {
-                context.macro = true;
-            }
-            if (run == "G") {
+            if (end - i > 1) {
+                const std::string_view run = line.substr(i, end - i);
+                context.macro |=
+                    std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
+            } else if (line[i] == 'G') {
                 std::size_t digitsEnd = end;
-                while (digitsEnd < line.size() && IsDigit(line[digitsEnd])) {
+                int code = 0;
+                while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - end < 4) {
+                    code = code * 10 + (line[digitsEnd] - '0');
                     ++digitsEnd;
                 }
-                const bool whole = digitsEnd == line.size() || line[digitsEnd] != '.';
-                if (digitsEnd > end && whole && digitsEnd - end <= 3) {
-                    int code = 0;
-                    for (std::size_t d = end; d < digitsEnd; ++d) {
-                        code = code * 10 + (line[d] - '0');
-                    }
+                const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
+                if (digitsEnd > end && whole) {
                     context.dwell |= code == 4;
                     if (code == 93 || code == 94 || code == 95) {
                         context.feedMode = code;
@@ -282,8 +302,10 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
                                  const ConversionOptions& options)
 {
     const int places = DecimalPlaces(options.increment);
-    const DigitsView oldDigits = ViewDigits(Trimmed(oldNumber));
-    const DigitsView newDigits = ViewDigits(Trimmed(newNumber));
+    oldNumber = Trimmed(oldNumber);
+    newNumber = Trimmed(newNumber);
+    const DigitsView oldDigits = ViewDigits(oldNumber);
+    const DigitsView newDigits = ViewDigits(newNumber);
     NumberProof proof;
     if (options.direction == ConversionDirection::WithPoint) {
         proof.proven = SameValue(newDigits, oldDigits, -places);
@@ -292,11 +314,11 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     if (oldDigits.zero || oldDigits.exponent + places >= 0) {
         // A whole number of increments: nothing to round.
         proof.proven = SameValue(newDigits, oldDigits, places) &&
-                       Trimmed(newNumber).find('.') == std::string_view::npos;
+                       newNumber.find('.') == std::string_view::npos;
         return proof;
     }
-    const Exact value = Parse(Trimmed(oldNumber));
-    const Exact written = Parse(Trimmed(newNumber));
+    const Exact value = Parse(oldNumber);
+    const Exact written = Parse(newNumber);
     const Rounding rounding = RoundToInteger(Shifted(value, places));
     proof.proven = written == rounding.whole;
     if (proof.proven && rounding.lost) {
