@@ -218,10 +218,10 @@ void MainWindow::BuildMenus()
 
     QMenu* fileMenu = bar->addMenu(QStringLiteral("ファイル"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    ConnectShortcutCommands(
-        this,
-        addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成")),
-        addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録")));
+    QAction* desktopShortcut =
+        addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成"));
+    QAction* sendTo = addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録"));
+    ConnectShortcutCommands(this, desktopShortcut, sendTo);
     fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         recentFileItems_[i] = addAction(fileMenu, "", QString());
@@ -290,8 +290,8 @@ void MainWindow::BuildMenus()
     QAction* homepage = addAction(help, "homepageAction", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ"));
     QAction* mail = addAction(help, "mailAction", QStringLiteral("ﾒｰﾙ"));
     help->addSeparator();
-    ConnectHelpCommands(this, homepage, mail,
-                        addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ")));
+    QAction* about = addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    ConnectHelpCommands(this, homepage, mail, about);
 }
 
 void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QMessageBox>
@@ -122,6 +123,23 @@ private slots:
     {
         environment_.reset();
         dir_.reset();
+    }
+
+    void menusListTheCommandsInTheirOrder()
+    {
+        Program program(Q(dir_->Path("dotshift.INI")));
+        const auto names = [&program](const char* menu) {
+            QStringList found;
+            for (QAction* action : program.Find<QMenu>(QString::fromLatin1(menu))->actions()) {
+                found << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            return found;
+        };
+        QCOMPARE(names("fileMenu").mid(0, 3),
+                 QStringList({QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成"),
+                              QStringLiteral("SendTo(送る)に登録"), QStringLiteral("-")}));
+        QCOMPARE(names("helpMenu"), QStringList({QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ"), QStringLiteral("ﾒｰﾙ"),
+                                                 QStringLiteral("-"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ")}));
     }
 
     void shortcutCommandsWriteExactlyTheirFiles()
