@@ -20,12 +20,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     dotshift::platform::SingleInstance instance(dotshift::platform::ExecutableName());
     // A copy is open: it takes this start's file and comes to the front. When it does not
-    // answer, this one starts on its own.
+    // answer, this one starts on its own, and takes the first one's place if that has ended.
     if (!instance.IsFirst() &&
         instance.HandOver(dotshift::platform::SourceFileArgument(QApplication::arguments()), 2s)) {
         return 0;
     }
-    instance.Listen();
+    if (instance.TryLockAgain()) {
+        instance.Listen();
+    }
     QApplication::setApplicationName(QStringLiteral("Dotshift"));
     QApplication::setWindowIcon(dotshift::ProgramIcon());
     // The session ending, Ctrl+C or a closed terminal end the program as its exit command does;

@@ -107,6 +107,14 @@ SingleInstance::SingleInstance(const QString& executableName, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
+bool SingleInstance::TryLockAgain()
+{
+    if (!first_) {
+        first_ = lock_->tryLock(0);
+    }
+    return first_;
+}
+
 bool SingleInstance::Listen()
 {
     if (!first_ || server_ != nullptr) {

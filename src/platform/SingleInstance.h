@@ -33,6 +33,9 @@ public:
     // when no first copy answered within the time; then this one is to start on its own.
     bool HandOver(const QString& file, std::chrono::milliseconds timeout) const;
 
+    // Tries the lock once more (the first copy may have ended meanwhile); true when held.
+    bool TryLockAgain();
+
     static QString LockPath(const QString& executableName);
     static QString ServerPath(const QString& executableName);
 

@@ -202,6 +202,33 @@ private slots:
                  dir_->Read("dotshift.INI").c_str());
     }
 
+    void secondTakesThePlaceOfAFirstThatEnded()
+    {
+        // The first copy ends while the second waits for its answer.
+        auto ending = std::make_unique<platform::SingleInstance>(QStringLiteral("dotshift"));
+        QVERIFY(ending->IsFirst());
+        const std::string program = dir_->Path("dotshift");
+        std::filesystem::copy_file(DOTSHIFT_APP, program);
+        QProcess second;
+        second.start(Q(program), {});
+        QVERIFY(second.waitForStarted(10000));
+        QTest::qWait(500);
+        ending.reset();
+
+        // Once it has waited, the second copy is the one that later starts hand their files to.
+        QTest::qWait(2500);
+        const QString part = Q(dir_->Write("part.nc", "X1\r\n"));
+        QProcess third;
+        third.start(Q(program), {part});
+        QVERIFY(third.waitForFinished(10000));
+        QCOMPARE(third.exitCode(), 0);
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(10000));
+        QVERIFY2(dir_->Read("dotshift.INI").find("File1=" + part.toStdString() + "\r\n") !=
+                     std::string::npos,
+                 dir_->Read("dotshift.INI").c_str());
+    }
+
     void launchersStartTheProgramWithTheFile()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
