@@ -18,7 +18,7 @@ constexpr char kIconName[] = "dotshift";
 const QString kInstalledIcon = QStringLiteral("icons/hicolor/256x256/apps/dotshift.png");
 const QString kIconResource = QStringLiteral(":/dotshift/icons/256x256/dotshift.png");
 const QString kMimePackageResource = QStringLiteral(":/dotshift/dotshift-mime.xml");
-// The name an installed package gives the MIME package too: one definition per user.
+// Named as the installed package names its copy.
 const QString kMimePackageName = QStringLiteral("dotshift.xml");
 constexpr int kMimeToolMilliseconds = 30000;
 constexpr int kMarkToolMilliseconds = 5000;

@@ -49,6 +49,12 @@ bool PeerIsThisUser(const QLocalSocket& socket)
            credentials.uid == ::getuid();
 }
 
+void Drop(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
 }  // namespace
 
 QByteArray HandOverMessage(const QString& file)
@@ -139,10 +145,10 @@ void SingleInstance::AcceptConnections()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!PeerIsThisUser(*socket)) {
-            socket->abort();
+            Drop(socket);
             continue;
         }
-        QTimer::singleShot(kIdleMilliseconds, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(kIdleMilliseconds, socket, [socket] { Drop(socket); });
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
             received->append(socket->readAll());
@@ -151,7 +157,7 @@ void SingleInstance::AcceptConnections()
                 case HandOverParse::Incomplete:
                     return;
                 case HandOverParse::Invalid:
-                    socket->abort();
+                    Drop(socket);
                     return;
                 case HandOverParse::Complete:
                     // Answer first: what the window does with the file may wait for the user.
