@@ -46,6 +46,17 @@ QString UserDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+// The message names the file; the system's words say why.
+std::optional<std::string> WriteFile(const QString& path, std::string_view bytes)
+{
+    const auto problem = WriteFileAtomically(path, bytes);
+    if (!problem) {
+        return std::nullopt;
+    }
+    return problem->reason.empty() ? problem->message
+                                   : problem->message + " (" + problem->reason + ")";
+}
+
 // Writes one launcher file; the folder is created when missing.
 std::optional<std::string> WriteEntry(const QString& folder, std::string_view fileName,
                                       const std::string& text)
@@ -53,7 +64,7 @@ std::optional<std::string> WriteEntry(const QString& folder, std::string_view fi
     if (auto problem = MakeFolder(folder)) {
         return problem;
     }
-    return WriteFileAtomically(QDir(folder).filePath(FromUtf8(fileName)), text);
+    return WriteFile(QDir(folder).filePath(FromUtf8(fileName)), text);
 }
 
 std::optional<std::string> ReadResource(const QString& resource, QByteArray* bytes)
@@ -159,7 +170,7 @@ std::optional<std::string> CreateDesktopLauncher(const QString& executablePath)
     }
     const QString path = QDir(desktop).filePath(FromUtf8(kDesktopLauncherFileName));
     const std::string text = DesktopLauncher({executablePath.toStdString(), icon.toStdString()});
-    if (auto written = WriteFileAtomically(path, text)) {
+    if (auto written = WriteFile(path, text)) {
         return written;
     }
     // Desktops start only launchers that are executable.
