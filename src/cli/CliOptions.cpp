@@ -6,6 +6,8 @@
 #include <iostream>
 #include <map>
 
+#include "ProgramInfo.h"
+
 namespace dotshift::cli {
 
 namespace {
@@ -84,7 +86,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
 {
     CLI::App app(kDescription, "dotshift-cli");
     app.footer(kFooter);
-    app.set_version_flag("--version", "1.17", "Print the version and exit");
+    app.set_version_flag("--version", kProgramVersion, "Print the version and exit");
 
     std::string direction;
     std::string increment;

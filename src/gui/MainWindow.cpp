@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,10 +31,13 @@
 #include "gui/DocumentView.h"
 #include "gui/FileTypesWindow.h"
 #include "gui/FolderDialog.h"
+#include "gui/HelpCommands.h"
 #include "gui/JapaneseFonts.h"
 #include "gui/KeepLettersWindow.h"
 #include "gui/KeyFilter.h"
 #include "gui/OpenSourceCommand.h"
+#include "gui/ShortcutCommands.h"
+#include "platform/CommandLineSource.h"
 #include "platform/FileWriter.h"
 
 namespace dotshift {
@@ -213,13 +215,13 @@ void MainWindow::BuildMenus()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    auto placeholder = [](QAction* action) { action->setEnabled(false); };
 
     QMenu* fileMenu = bar->addMenu(QStringLiteral("ファイル"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    placeholder(
-        addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成")));
-    placeholder(addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録")));
+    QAction* desktopShortcut =
+        addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成"));
+    QAction* sendTo = addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録"));
+    ConnectShortcutCommands(this, desktopShortcut, sendTo);
     fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         recentFileItems_[i] = addAction(fileMenu, "", QString());
@@ -284,10 +286,12 @@ void MainWindow::BuildMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    placeholder(addAction(help, "homepageAction", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ")));
-    placeholder(addAction(help, "mailAction", QStringLiteral("ﾒｰﾙ")));
+    help->setToolTipsVisible(true);  // the mail item says why it is disabled
+    QAction* homepage = addAction(help, "homepageAction", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ"));
+    QAction* mail = addAction(help, "mailAction", QStringLiteral("ﾒｰﾙ"));
     help->addSeparator();
-    placeholder(addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ")));
+    QAction* about = addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    ConnectHelpCommands(this, homepage, mail, about);
 }
 
 void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
@@ -304,15 +308,9 @@ void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
     }
     fileTypeList_ = BuildFileTypeList(settings_);
 
-    // The source: the first argument that holds a folder separator or names an existing file
-    // ("dotshift part.nc" typed in a terminal), taken against the current folder.
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QFileInfo argument(arguments[i]);
-        if (arguments[i].contains(QLatin1Char(NativePaths().folder)) || argument.isFile()) {
-            SelectSourceFile(*this, argument.absoluteFilePath().toStdString(),
-                             FolderOption::Ignored);
-            break;
-        }
+    const QString source = platform::SourceFileArgument(arguments);
+    if (!source.isEmpty()) {
+        SelectSourceFile(*this, source.toStdString(), FolderOption::Ignored);
     }
 }
 
@@ -372,8 +370,12 @@ void MainWindow::dropEvent(QDropEvent* event)
         ShowMessage("複数は不可です。", "確認", MessageIcon::Error);
         return;
     }
-    const QString path =
-        urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
+    TakeDroppedFile(urls.first().isLocalFile() ? urls.first().toLocalFile()
+                                               : urls.first().toString());
+}
+
+void MainWindow::TakeDroppedFile(const QString& path)
+{
     if (SelectSourceFile(*this, path.toStdString(), FolderOption::Tested)) {
         AddRecentFile(*this, FieldText(PathField::Source));
     }

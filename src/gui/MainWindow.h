@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "ProgramInfo.h"
 #include "app/AppSettings.h"
 #include "app/MainView.h"
 #include "engine/Document.h"
@@ -35,7 +36,7 @@ class MainWindow : public QMainWindow, public MainView {
     Q_OBJECT
 
 public:
-    static constexpr const char* kVersion = "1.17";
+    static constexpr const char* kVersion = kProgramVersion;
 
     // settingsPath: the settings file; arguments: the command line, program name first.
     MainWindow(QString settingsPath, const QStringList& arguments, QWidget* parent = nullptr);
@@ -54,6 +55,10 @@ public:
     const std::string& FileTypeList() const { return fileTypeList_; }
 
     bool RunActive() const { return runActive_; }
+
+    // A file dropped on the window, or handed over by a later start: the source, after the
+    // checks, and the first of the recent files.
+    void TakeDroppedFile(const QString& path);
 
     // MainView
     AppSettings& Settings() override { return settings_; }

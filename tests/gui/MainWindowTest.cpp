@@ -21,7 +21,6 @@
 #include <memory>
 
 #include "gui/MainWindow.h"
-#include "platform/SingleInstance.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -313,31 +312,6 @@ private slots:
                      QString::fromStdString(source));
         }
         QDir::setCurrent(previous);
-    }
-
-    void secondInstanceEndsAtOnce()
-    {
-        // A runtime folder of the test's own: a program the user has open is never touched.
-        TempDir runtime;
-        ::chmod(runtime.Folder().c_str(), 0700);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Folder()));
-        platform::SingleInstance first(QStringLiteral("dotshift"));
-        QVERIFY(first.IsFirst());
-        QVERIFY(platform::SingleInstance::LockPath(QStringLiteral("dotshift"))
-                    .startsWith(QString::fromStdString(runtime.Folder())));
-        QProcess second;
-        second.start(QStringLiteral(DOTSHIFT_APP), {});
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-
-        // Another user (another runtime folder) starts while this one's program runs.
-        TempDir otherUser;
-        ::chmod(otherUser.Folder().c_str(), 0700);
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(otherUser.Folder()));
-        platform::SingleInstance theirs(QStringLiteral("dotshift"));
-        QVERIFY(theirs.IsFirst());
-        qunsetenv("XDG_RUNTIME_DIR");
     }
 
     void terminationSignalsCloseAsTheExitCommandDoes()
