@@ -173,9 +173,17 @@ std::string Cp932ToUtf8(std::string_view cp932)
         if (Decoder().Convert(rest, out) == 0) {
             break;
         }
-        // EILSEQ or EINVAL: the byte at the front starts no valid code.
-        AppendUtf8(kEscapeBase + static_cast<unsigned char>(rest[0]), out);
-        rest.remove_prefix(1);
+        // EILSEQ or EINVAL: the front starts no valid code. A lead byte with a second byte is
+        // one character even where CP932 assigns it nothing, so both bytes are kept as they are:
+        // decoding must never start afresh on a second byte.
+        const bool pair = rest.size() >= 2 &&
+                          IsCp932LeadByte(static_cast<unsigned char>(rest[0])) &&
+                          IsCp932TrailByte(static_cast<unsigned char>(rest[1]));
+        const std::size_t bad = pair ? 2 : 1;
+        for (std::size_t i = 0; i < bad; ++i) {
+            AppendUtf8(kEscapeBase + static_cast<unsigned char>(rest[i]), out);
+        }
+        rest.remove_prefix(bad);
     }
     return out;
 }
@@ -186,6 +194,7 @@ Cp932Encoding Utf8ToCp932(std::string_view utf8)
     result.bytes.reserve(utf8.size());
     std::size_t stretchBegin = 0;
     std::size_t pos = 0;
+    bool hasRawBytes = false;
     while (pos <= utf8.size()) {
         char32_t cp = 0;
         std::size_t len = 0;
@@ -209,9 +218,28 @@ Cp932Encoding Utf8ToCp932(std::string_view utf8)
                 break;
             }
             result.bytes.push_back(static_cast<char>(cp - kEscapeBase));
+            hasRawBytes = true;
             stretchBegin = pos + len;
         }
         pos += len;
+    }
+    if (hasRawBytes) {
+        // A kept byte may be a character of its own, or join the byte after it into one: then
+        // the bytes would not read back as this text, and the character that changes is named.
+        const std::string decoded = Cp932ToUtf8(result.bytes);
+        if (decoded != utf8) {
+            std::size_t at = static_cast<std::size_t>(
+                std::mismatch(utf8.begin(), utf8.end(), decoded.begin(), decoded.end()).first -
+                utf8.begin());
+            at = std::min(at, utf8.size() - 1);
+            while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) {
+                --at;
+            }
+            char32_t cp = 0;
+            const std::size_t len = std::max<std::size_t>(Utf8CharLength(utf8.substr(at), cp), 1);
+            result.failure = Unencodable{std::string(utf8.substr(at, len)), at};
+            result.bytes.clear();
+        }
     }
     return result;
 }

@@ -108,6 +108,37 @@ TEST(Cp932, InvalidBytesAreKept)
     EXPECT_EQ(Utf8ToCp932(text).bytes, bytes);
 }
 
+TEST(Cp932, UnassignedCodeStaysOneCharacter)
+{
+    // EE EE has no character; reading on from its second byte would pair it with the "e" (EE 65
+    // is a character), and the "e" would be lost on writing.
+    const std::string bytes = "memo=\xEE\xEE\x65 \xEB\x40";
+    const std::string text = Cp932ToUtf8(bytes);
+    EXPECT_EQ(text, "memo=\uF7EE\uF7EE\x65 \uF7EB\uF740");
+    EXPECT_EQ(Utf8ToCp932(text).bytes, bytes);
+}
+
+TEST(Cp932, KeptByteThatWouldReadBackAsAnotherTextIsNamed)
+{
+    struct Row {
+        std::string text;
+        std::string character;
+        std::size_t offset;
+    };
+    for (const auto& row : {Row{"X\uF781A", "\uF781", 1},      // 81 41 is a character
+                            Row{"X1 \uF741", "\uF741", 3},     // 41 is "A"
+                            Row{"\uF7EE\uF7EF", "\uF7EE", 0},  // EE EF is a character
+                            Row{"Y\uF70A", "\uF70A", 1}}) {    // a line feed
+        const Cp932Encoding result = Utf8ToCp932(row.text);
+        ASSERT_TRUE(result.failure) << row.text;
+        EXPECT_EQ(result.failure->character, row.character);
+        EXPECT_EQ(result.failure->offset, row.offset);
+        EXPECT_TRUE(result.bytes.empty());
+    }
+    // Kept bytes that cannot join anything still encode.
+    EXPECT_EQ(Utf8ToCp932("\uF781 A\uF7EE\uF7EE").bytes, "\x81 A\xEE\xEE");
+}
+
 TEST(Cp932, CharacterWithoutACodeIsNamed)
 {
     for (const std::string bad : {"¥", "€", "😀", "é"}) {

@@ -49,6 +49,23 @@ TEST(EncodeEditedText, CharacterCp932CannotHoldNamesItsLine)
     EXPECT_TRUE(result.bytes.empty());
 }
 
+TEST(EncodeEditedText, EditedLineIsSavedAsItIsShown)
+{
+    // 81 stands alone before the line break; typed "A" after it, the bytes 81 41 would read back
+    // as another character, so the line is not saved as if it were the text shown.
+    const Document original = Document::FromBytes("X\x81\r\nmemo=\xEE\xEE\x65\r\n");
+    const std::string shown = Cp932ToUtf8(original.ToBytes());
+    EXPECT_EQ(shown, "X\uF781\r\nmemo=\uF7EE\uF7EE\x65\r\n");
+    const EditedTextBytes joined =
+        EncodeEditedText(original, "X\uF781A\r\nmemo=\uF7EE\uF7EE\x65\r\n");
+    ASSERT_TRUE(joined.problem);
+    EXPECT_EQ(joined.problem->line, 1u);
+    EXPECT_EQ(joined.problem->character, "\uF781");
+    // A changed line that keeps an unassigned code gives its bytes back.
+    EXPECT_EQ(EncodeEditedText(original, "X\uF781\r\nmemo=\uF7EE\uF7EE\x65\x32\r\n").bytes,
+              "X\x81\r\nmemo=\xEE\xEE\x65\x32\r\n");
+}
+
 TEST(EncodeEditedText, Utf8DocumentStaysUtf8)
 {
     Document original = Document::FromBytes("\xEF\xBB\xBF(\xE3\x83\x88)\r\nX1\r\n");
