@@ -1,6 +1,7 @@
 #include "gui/PreviewOpenDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -12,6 +13,7 @@
 
 #include "app/FileTypeList.h"
 #include "app/TextPreview.h"
+#include "gui/Controls.h"
 
 namespace dotshift {
 
@@ -66,10 +68,14 @@ PreviewOpenDialog::PreviewOpenDialog(QWidget* parent, const std::string& filter,
     setNameFilters(filters);
     auto* model = new EntryFilterModel(this);
     setProxyModel(model);
-    connect(this, &QFileDialog::filterSelected, this, [this](const QString& text) {
-        ApplyFilter(static_cast<int>(nameFilters().indexOf(text)) + 1);
-    });
+    // The box shows the descriptions only, which need not differ: an entry is known by its place.
+    fileTypeBox_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (fileTypeBox_ != nullptr) {
+        connect(fileTypeBox_, &QComboBox::currentIndexChanged, this,
+                [this](int row) { ApplyFilter(row + 1); });
+    }
     ApplyFilter(ValidFileTypeIndex(index));
+    CentreOnScreenWhenShown(this);
 
     // The preview strip below the dialog's own contents.
     auto* strip = new QWidget(this);
@@ -98,8 +104,8 @@ void PreviewOpenDialog::ApplyFilter(int index)
         return;
     }
     index_ = index;
-    if (selectedNameFilter() != nameFilters().value(index - 1)) {
-        selectNameFilter(nameFilters().value(index - 1));
+    if (fileTypeBox_ != nullptr && fileTypeBox_->currentIndex() != index - 1) {
+        fileTypeBox_->setCurrentIndex(index - 1);
     }
     static_cast<EntryFilterModel*>(proxyModel())->SetPatterns(entries_[index - 1].patterns);
 }

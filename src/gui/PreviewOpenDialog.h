@@ -8,6 +8,7 @@
 #include "app/FileTypeList.h"
 
 class QCheckBox;
+class QComboBox;
 class QPlainTextEdit;
 
 namespace dotshift {
@@ -35,6 +36,7 @@ private:
 
     std::vector<FileTypeEntry> entries_;
     int index_ = 1;
+    QComboBox* fileTypeBox_ = nullptr;
     QCheckBox* previewCheckBox_ = nullptr;
     QPlainTextEdit* previewPane_ = nullptr;
 };

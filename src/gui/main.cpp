@@ -3,6 +3,7 @@
 #include "gui/FileTypesWindow.h"
 #include "gui/KeepLettersWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/QtTranslation.h"
 #include "gui/ResultWindow.h"
 #include "platform/ExecutablePath.h"
 #include "platform/SettingsLocation.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // The session ending, Ctrl+C or a closed terminal end the program as its exit command does;
     // a signal that comes before the windows exist waits in the queue.
     dotshift::platform::TerminationSignals terminations;
+    dotshift::LoadQtJapanese();
 
     dotshift::MainWindow mainWindow(dotshift::platform::SettingsFilePath(),
                                     QApplication::arguments());
