@@ -225,10 +225,10 @@ void DocumentView::contextMenuEvent(QContextMenuEvent* event)
 
 void DocumentView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(viewport());
     if (document_ == nullptr) {
         return;
     }
-    QPainter painter(viewport());
     const QFontMetrics metrics(font());
     const int rowHeight = metrics.lineSpacing();
     const long first = verticalScrollBar()->value();
@@ -262,6 +262,23 @@ void DocumentView::paintEvent(QPaintEvent*)
         widestSeen_ = widest;
         UpdateScrollBars();
     }
+    if (hasFocus()) {
+        // The style draws no focus frame around a scroll area: draw one, as a text pane shows it.
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void DocumentView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void DocumentView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace dotshift

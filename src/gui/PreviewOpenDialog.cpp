@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
@@ -95,7 +98,33 @@ PreviewOpenDialog::PreviewOpenDialog(QWidget* parent, const std::string& filter,
         grid->addWidget(strip, grid->rowCount(), 0, 1, grid->columnCount());
     }
     resize(width(), height() + kStripHeight);
+    ShowWholeTexts();
     connect(this, &QFileDialog::currentChanged, this, &PreviewOpenDialog::ShowPreviewOf);
+}
+
+void PreviewOpenDialog::ShowWholeTexts()
+{
+    // Size, type and date as wide as their texts; the names take the rest.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column) {
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    // The places on the left as wide as their names.
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        if (auto* places = findChild<QWidget*>(QStringLiteral("sidebar"))) {
+            const int wanted = places->sizeHint().width();
+            QList<int> sizes = splitter->sizes();
+            if (sizes.size() == 2 && sizes[0] < wanted) {
+                resize(width() + wanted - sizes[0], height());
+                sizes[1] += sizes[0] - wanted;
+                sizes[0] = wanted;
+                splitter->setSizes(sizes);
+            }
+        }
+    }
 }
 
 void PreviewOpenDialog::ApplyFilter(int index)

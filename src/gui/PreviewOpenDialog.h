@@ -33,6 +33,8 @@ public:
 
 private:
     void ApplyFilter(int index);
+    // Room for the list's columns and the places on the left, so that nothing is cut.
+    void ShowWholeTexts();
 
     std::vector<FileTypeEntry> entries_;
     int index_ = 1;
