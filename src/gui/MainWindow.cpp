@@ -392,7 +392,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// A drop is always taken as a copy: the file manager must never delete what was dropped.
+// A drop is always answered as a copy, also when the file manager proposes a move (a drag within
+// one disk), and refused when it offers no copy: it must never delete what was dropped.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {

@@ -216,24 +216,32 @@ private slots:
         const std::string second = dir_->Write("other.nc", "X1");
         Program program(settings_);
 
-        // A file manager offers copy and move, and proposes the move (a drag within one disk):
-        // the window always answers with the copy, so the dropped file stays where it is.
+        // A file manager proposes the move for a drag within one disk (Shift here): the window
+        // answers with the copy, so the dropped file stays where it is.
         auto drop = [&](const QList<QUrl>& urls) {
             QMimeData data;
             data.setUrls(urls);
             QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data,
-                                  Qt::LeftButton, Qt::NoModifier);
-            enter.setDropAction(Qt::MoveAction);
+                                  Qt::LeftButton, Qt::ShiftModifier);
+            QCOMPARE(enter.proposedAction(), Qt::MoveAction);
             QApplication::sendEvent(program.main.get(), &enter);
             QVERIFY(enter.isAccepted());
             QCOMPARE(enter.dropAction(), Qt::CopyAction);
             QDropEvent event(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, &data,
-                             Qt::LeftButton, Qt::NoModifier);
-            event.setDropAction(Qt::MoveAction);
+                             Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(program.main.get(), &event);
             QVERIFY(event.isAccepted());
             QCOMPARE(event.dropAction(), Qt::CopyAction);
         };
+        {
+            // A source that only lets go by moving is refused.
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
+            QDragEnterEvent enter(QPoint(100, 100), Qt::MoveAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &enter);
+            QVERIFY(!enter.isAccepted());
+        }
         drop({QUrl::fromLocalFile(QString::fromStdString(first))});
         QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
                  QString::fromStdString(first));
