@@ -1,6 +1,12 @@
 #include "gui/DocumentView.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -26,6 +32,7 @@ DocumentView::DocumentView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -38,6 +45,7 @@ void DocumentView::SetDocument(const Document* document)
 void DocumentView::Reset()
 {
     widestSeen_ = 0;
+    anchor_ = caret_ = Place{};
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     UpdateScrollBars();
@@ -62,10 +70,21 @@ int DocumentView::VisibleRows() const
     return std::max(1, viewport()->height() / QFontMetrics(font()).lineSpacing());
 }
 
+long DocumentView::LineCount() const
+{
+    return document_ != nullptr ? static_cast<long>(document_->LineCount()) : 0;
+}
+
+QString DocumentView::LineText(long line) const
+{
+    return QString::fromStdString(
+        DecodeToUtf8(document_->Lines()[static_cast<std::size_t>(line)], document_->Encoding()));
+}
+
 void DocumentView::UpdateScrollBars()
 {
-    const long count = document_ != nullptr ? static_cast<long>(document_->LineCount()) : 0;
-    verticalScrollBar()->setRange(0, static_cast<int>(std::max<long>(0, count - VisibleRows())));
+    verticalScrollBar()->setRange(0,
+                                  static_cast<int>(std::max<long>(0, LineCount() - VisibleRows())));
     verticalScrollBar()->setPageStep(VisibleRows());
     horizontalScrollBar()->setRange(0,
                                     std::max(0, widestSeen_ + 2 * kMargin - viewport()->width()));
@@ -78,30 +97,188 @@ void DocumentView::resizeEvent(QResizeEvent* event)
     UpdateScrollBars();
 }
 
+std::pair<DocumentView::Place, DocumentView::Place> DocumentView::Selection() const
+{
+    const long last = LineCount() - 1;
+    auto clamp = [last](Place place) {
+        place.line = std::clamp(place.line, 0L, std::max(0L, last));
+        return place;
+    };
+    const Place a = clamp(anchor_);
+    const Place b = clamp(caret_);
+    return a < b ? std::pair{a, b} : std::pair{b, a};
+}
+
+DocumentView::Place DocumentView::PlaceAt(QPoint point) const
+{
+    if (LineCount() == 0) {
+        return {};
+    }
+    const QFontMetrics metrics(font());
+    const long row = point.y() < 0 ? -1 : point.y() / metrics.lineSpacing();
+    const long line = std::clamp(FirstVisibleLine() + row, 0L, LineCount() - 1);
+    const QString text = LineText(line);
+    const int x = point.x() + horizontalScrollBar()->value() - kMargin;
+    // The boundary nearest to the point.
+    qsizetype column = 0;
+    int left = 0;
+    while (column < text.size()) {
+        const int right = metrics.horizontalAdvance(text.left(column + 1));
+        if (x < (left + right) / 2) {
+            break;
+        }
+        left = right;
+        ++column;
+    }
+    return {line, column};
+}
+
+QString DocumentView::SelectedText() const
+{
+    const auto [from, to] = Selection();
+    if (from == to || LineCount() == 0) {
+        return {};
+    }
+    QString text;
+    for (long line = from.line; line <= to.line; ++line) {
+        const QString whole = LineText(line);
+        const qsizetype start = line == from.line ? std::min(from.column, whole.size()) : 0;
+        const qsizetype end = line == to.line ? std::min(to.column, whole.size()) : whole.size();
+        text += whole.mid(start, std::max<qsizetype>(0, end - start));
+        if (line != to.line) {
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+void DocumentView::SelectAll()
+{
+    if (LineCount() == 0) {
+        return;
+    }
+    anchor_ = Place{};
+    caret_ = Place{LineCount() - 1, LineText(LineCount() - 1).size()};
+    viewport()->update();
+}
+
+void DocumentView::Copy() const
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty()) {
+        QApplication::clipboard()->setText(text);
+    }
+}
+
+void DocumentView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void DocumentView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    caret_ = PlaceAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        anchor_ = caret_;
+    }
+    viewport()->update();
+}
+
+void DocumentView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    // Dragging past the top or the bottom scrolls on.
+    const QPoint point = event->position().toPoint();
+    if (point.y() < 0) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (point.y() > viewport()->height()) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    caret_ = PlaceAt(point);
+    viewport()->update();
+}
+
+void DocumentView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("コピー(&C)"), this, [this] { Copy(); });
+    copy->setEnabled(anchor_ != caret_);
+    menu.addAction(QStringLiteral("すべて選択(&A)"), this, [this] { SelectAll(); })
+        ->setEnabled(LineCount() > 0);
+    menu.exec(event->globalPos());
+}
+
 void DocumentView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(viewport());
     if (document_ == nullptr) {
         return;
     }
-    QPainter painter(viewport());
     const QFontMetrics metrics(font());
     const int rowHeight = metrics.lineSpacing();
     const long first = verticalScrollBar()->value();
-    const long count = static_cast<long>(document_->LineCount());
+    const long count = LineCount();
     const int x = kMargin - horizontalScrollBar()->value();
+    const auto [from, to] = Selection();
+    const bool selecting = from != to;
     int widest = widestSeen_;
     for (long row = 0; row <= VisibleRows() && first + row < count; ++row) {
-        const QString text = QString::fromStdString(
-            DecodeToUtf8(document_->Lines()[static_cast<std::size_t>(first + row)],
-                         document_->Encoding()));
-        const int y = static_cast<int>(row) * rowHeight + metrics.ascent();
-        painter.drawText(x, y, text);
+        const long line = first + row;
+        const QString text = LineText(line);
+        const int top = static_cast<int>(row) * rowHeight;
+        const int baseline = top + metrics.ascent();
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(x, baseline, text);
         widest = std::max(widest, metrics.horizontalAdvance(text));
+        if (selecting && line >= from.line && line <= to.line) {
+            const qsizetype start = line == from.line ? std::min(from.column, text.size()) : 0;
+            const qsizetype end = line == to.line ? std::min(to.column, text.size()) : text.size();
+            const QString part = text.mid(start, end - start);
+            const int left = x + metrics.horizontalAdvance(text.left(start));
+            // A selected line break shows as a little room after the line.
+            const int width = metrics.horizontalAdvance(part) +
+                              (line != to.line ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0);
+            painter.fillRect(left, top, width, rowHeight, palette().color(QPalette::Highlight));
+            painter.setPen(palette().color(QPalette::HighlightedText));
+            painter.drawText(left, baseline, part);
+        }
     }
     if (widest != widestSeen_) {
         widestSeen_ = widest;
         UpdateScrollBars();
     }
+    if (hasFocus()) {
+        // The style draws no focus frame around a scroll area: draw one, as a text pane shows it.
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void DocumentView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void DocumentView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace dotshift

@@ -1,5 +1,6 @@
 #include "gui/FileTypesWindow.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,63 +28,79 @@ FileTypesWindow::FileTypesWindow(AppSettings& settings, QWidget* mainWindow)
     // Only the buttons close it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(JapaneseFonts::Proportional());
-    setFixedSize(379, 173);
 
-    type1NameEdit_ = AddLabeledField(this, "type1NameEdit", QStringLiteral("ﾕｰｻﾞ定義１(表示名)"),
-                                     QRect(16, 32, 233, 20));
-    type1PatternsEdit_ = AddLabeledField(this, "type1PatternsEdit", QStringLiteral("拡張子"),
-                                         QRect(256, 32, 105, 20));
-    type2NameEdit_ = AddLabeledField(this, "type2NameEdit", QStringLiteral("ﾕｰｻﾞ定義２(表示名)"),
-                                     QRect(16, 80, 233, 20));
-    type2PatternsEdit_ = AddLabeledField(this, "type2PatternsEdit", QStringLiteral("拡張子"),
-                                         QRect(256, 80, 97, 20));
-    changeButton_ =
-        AddButton(this, "changeButton", QStringLiteral("変更"), QRect(64, 128, 113, 25));
-    QPushButton* cancelButton =
-        AddButton(this, "cancelButton", QStringLiteral("中止"), QRect(208, 128, 57, 25));
-    QPushButton* backButton =
-        AddButton(this, "backButton", QStringLiteral("戻る"), QRect(288, 128, 65, 25));
+    type1NameEdit_ =
+        AddLabeledField(this, "type1NameEdit", QStringLiteral("ﾕｰｻﾞ定義１(表示名)"), QRect());
+    type1PatternsEdit_ =
+        AddLabeledField(this, "type1PatternsEdit", QStringLiteral("拡張子"), QRect());
+    type2NameEdit_ =
+        AddLabeledField(this, "type2NameEdit", QStringLiteral("ﾕｰｻﾞ定義２(表示名)"), QRect());
+    type2PatternsEdit_ =
+        AddLabeledField(this, "type2PatternsEdit", QStringLiteral("拡張子"), QRect());
+    changeButton_ = AddButton(this, "changeButton", QStringLiteral("変更"), QRect());
+    cancelButton_ = AddButton(this, "cancelButton", QStringLiteral("中止"), QRect());
+    backButton_ = AddButton(this, "backButton", QStringLiteral("戻る"), QRect());
+    PlaceControls();
     setTabOrder(type1NameEdit_, type1PatternsEdit_);
     setTabOrder(type1PatternsEdit_, type2NameEdit_);
     setTabOrder(type2NameEdit_, type2PatternsEdit_);
     setTabOrder(type2PatternsEdit_, changeButton_);
-    setTabOrder(changeButton_, cancelButton);
-    setTabOrder(cancelButton, backButton);
+    setTabOrder(changeButton_, cancelButton_);
+    setTabOrder(cancelButton_, backButton_);
 
     // Names: Enter goes on to "変更"; every character passes.
     for (QLineEdit* nameEdit : {type1NameEdit_, type2NameEdit_}) {
         new KeyFilter(
-            nameEdit,
-            [this](QLineEdit&, const QString&, int key) {
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    changeButton_->setFocus();
-                    return KeyFilter::Verdict::Handled;
-                }
-                return KeyFilter::Verdict::Pass;
-            },
-            QString());
+            nameEdit, [](const QString&) { return false; }, QString(),
+            [this](QLineEdit&) {
+                FocusVisibly(changeButton_);
+                return KeyFilter::Verdict::Handled;
+            });
     }
-    // Extensions: Enter turns the text into a pattern; characters of no file pattern are refused.
+    // Extensions: Enter turns the text into a pattern; characters of no file pattern are refused,
+    // typed or pasted.
     for (QLineEdit* patternsEdit : {type1PatternsEdit_, type2PatternsEdit_}) {
-        new KeyFilter(
+        auto* filter = new KeyFilter(
             patternsEdit,
-            [this](QLineEdit& edit, const QString& text, int key) {
-                if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edit.text().isEmpty()) {
-                    edit.setText(
-                        QString::fromStdString(NormalizeExtension(edit.text().toStdString())));
-                    changeButton_->setFocus();
-                    return KeyFilter::Verdict::Handled;
-                }
-                return CharNotInSet(text.toStdString(), kRefusedInExtension)
-                           ? KeyFilter::Verdict::Pass
-                           : KeyFilter::Verdict::Refuse;
+            [](const QString& character) {
+                return !CharNotInSet(character.toStdString(), kRefusedInExtension);
             },
-            kExtensionMessage);
+            kExtensionMessage,
+            [this](QLineEdit& edit) {
+                if (edit.text().isEmpty()) {
+                    return KeyFilter::Verdict::Pass;
+                }
+                edit.setText(QString::fromStdString(NormalizeExtension(edit.text().toStdString())));
+                FocusVisibly(changeButton_);
+                return KeyFilter::Verdict::Handled;
+            });
+        filter->GuardPastedText();
     }
 
     connect(changeButton_, &QPushButton::clicked, this, [this] { StoreAndClose(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { CancelAndClose(); });
-    connect(backButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelAndClose(); });
+    connect(backButton_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void FileTypesWindow::PlaceControls()
+{
+    const double scale = FontScale(this);
+    setFixedSize(QSize(379, 173) * scale);
+    PlaceLabeledField(type1NameEdit_, Scaled(QRect(16, 32, 233, 20), scale));
+    PlaceLabeledField(type1PatternsEdit_, Scaled(QRect(256, 32, 105, 20), scale));
+    PlaceLabeledField(type2NameEdit_, Scaled(QRect(16, 80, 233, 20), scale));
+    PlaceLabeledField(type2PatternsEdit_, Scaled(QRect(256, 80, 97, 20), scale));
+    changeButton_->setGeometry(Scaled(QRect(64, 128, 113, 25), scale));
+    cancelButton_->setGeometry(Scaled(QRect(208, 128, 57, 25), scale));
+    backButton_->setGeometry(Scaled(QRect(288, 128, 65, 25), scale));
+}
+
+void FileTypesWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && backButton_ != nullptr) {
+        PlaceControls();
+    }
+    QDialog::changeEvent(event);
 }
 
 void FileTypesWindow::ShowModal()
@@ -94,7 +111,8 @@ void FileTypesWindow::ShowModal()
 
 void FileTypesWindow::ShowStoredTypes()
 {
-    move(mainWindow_->pos());
+    // Client area over client area: the frames line up too.
+    setGeometry(QRect(mainWindow_->geometry().topLeft(), size()));
     type1NameEdit_->setText(QString::fromStdString(settings_.userType1Name));
     type1PatternsEdit_->setText(QString::fromStdString(settings_.userType1Patterns));
     type2NameEdit_->setText(QString::fromStdString(settings_.userType2Name));

@@ -20,7 +20,11 @@ public:
     // Shows the window over the main window's top-left corner; returns when it closes.
     void ShowModal();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void PlaceControls();
     void ShowStoredTypes();
     void StoreAndClose();
     void CancelAndClose();
@@ -32,6 +36,8 @@ private:
     QLineEdit* type2NameEdit_ = nullptr;
     QLineEdit* type2PatternsEdit_ = nullptr;
     QPushButton* changeButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
 };
 
 }  // namespace dotshift

@@ -1,10 +1,11 @@
 #include "gui/KeepLettersWindow.h"
 
-#include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/RefusedCharacters.h"
+#include "gui/Controls.h"
 #include "gui/KeyFilter.h"
 #include "gui/JapaneseFonts.h"
 
@@ -23,44 +24,26 @@ KeepLettersWindow::KeepLettersWindow(AppSettings& settings, QWidget* mainWindow)
     setWindowTitle(QStringLiteral("SetdForm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(JapaneseFonts::Proportional());
-    setFixedSize(371, 94);
 
-    auto* label = new QLabel(QStringLiteral("変換しないｱﾄﾞﾚｽ"), this);
-    label->setGeometry(8, 5, 353, 14);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("keepLettersEdit"));
-    edit_->setAccessibleName(label->text());
-    label->setBuddy(edit_);
-    edit_->setGeometry(8, 20, 353, 20);
-    auto* changeButton = new QPushButton(QStringLiteral("変更"), this);
-    changeButton->setObjectName(QStringLiteral("changeButton"));
-    changeButton->setAccessibleName(changeButton->text());
-    changeButton->setGeometry(232, 48, 65, 25);
-    changeButton->setAutoDefault(false);
-    auto* cancelButton = new QPushButton(QStringLiteral("中止"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAccessibleName(cancelButton->text());
-    cancelButton->setGeometry(312, 48, 49, 25);
-    cancelButton->setAutoDefault(false);
-    setTabOrder(edit_, changeButton);
-    setTabOrder(changeButton, cancelButton);
+    edit_ = AddLabeledField(this, "keepLettersEdit", QStringLiteral("変換しないｱﾄﾞﾚｽ"), QRect());
+    changeButton_ = AddButton(this, "changeButton", QStringLiteral("変更"), QRect());
+    cancelButton_ = AddButton(this, "cancelButton", QStringLiteral("中止"), QRect());
+    PlaceControls();
+    setTabOrder(edit_, changeButton_);
+    setTabOrder(changeButton_, cancelButton_);
 
-    // Letters only, entered as capitals; Enter in a filled field does nothing at all.
-    new KeyFilter(
+    // Letters only, typed or pasted, entered as capitals; Enter in a filled field does nothing.
+    auto* filter = new KeyFilter(
         edit_,
-        [](QLineEdit& edit, const QString& text, int key) {
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edit.text().isEmpty()) {
-                return KeyFilter::Verdict::Handled;
-            }
-            if (CharNotInSet(text.toStdString(), kLetters)) {
-                return KeyFilter::Verdict::Refuse;
-            }
-            edit.insert(text.toUpper());
-            return KeyFilter::Verdict::Handled;
-        },
-        QStringLiteral("英文字しか入力できません。"));
-    // Text that arrives otherwise (the context menu's paste) is shown in capitals too.
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        [](const QString& character) { return CharNotInSet(character.toStdString(), kLetters); },
+        QStringLiteral("英文字しか入力できません。"),
+        [](QLineEdit& edit) {
+            return edit.text().isEmpty() ? KeyFilter::Verdict::Refuse : KeyFilter::Verdict::Handled;
+        });
+    filter->GuardPastedText();
+    // After the filter has let the text in (it may also have put the old text back).
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        const QString text = edit_->text();
         if (text != text.toUpper()) {
             const int cursor = edit_->cursorPosition();
             edit_->setText(text.toUpper());
@@ -68,17 +51,35 @@ KeepLettersWindow::KeepLettersWindow(AppSettings& settings, QWidget* mainWindow)
         }
     });
 
-    connect(changeButton, &QPushButton::clicked, this, [this] {
+    connect(changeButton_, &QPushButton::clicked, this, [this] {
         settings_.keepLetters = edit_->text().toStdString();
         accept();
     });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void KeepLettersWindow::PlaceControls()
+{
+    const double scale = FontScale(this);
+    setFixedSize(QSize(371, 94) * scale);
+    PlaceLabeledField(edit_, Scaled(QRect(8, 20, 353, 20), scale));
+    changeButton_->setGeometry(Scaled(QRect(232, 48, 65, 25), scale));
+    cancelButton_->setGeometry(Scaled(QRect(312, 48, 49, 25), scale));
+}
+
+void KeepLettersWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && cancelButton_ != nullptr) {
+        PlaceControls();
+    }
+    QDialog::changeEvent(event);
 }
 
 void KeepLettersWindow::ShowModal()
 {
     edit_->setText(QString::fromStdString(settings_.keepLetters));
-    move(mainWindow_->pos());
+    // Client area over client area: the frames line up too.
+    setGeometry(QRect(mainWindow_->geometry().topLeft(), size()));
     exec();
 }
 

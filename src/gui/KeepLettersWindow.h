@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace dotshift {
 
@@ -19,10 +20,17 @@ public:
     // top-left corner; returns when it closes.
     void ShowModal();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void PlaceControls();
+
     AppSettings& settings_;
     QWidget* mainWindow_;
-    QLineEdit* edit_;
+    QLineEdit* edit_ = nullptr;
+    QPushButton* changeButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace dotshift

@@ -1,5 +1,7 @@
 #include "gui/KeyFilter.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,8 +10,12 @@
 
 namespace dotshift {
 
-KeyFilter::KeyFilter(QLineEdit* edit, Decide decide, QString message)
-    : QObject(edit), edit_(edit), decide_(std::move(decide)), message_(std::move(message))
+KeyFilter::KeyFilter(QLineEdit* edit, Refuses refuses, QString message, EnterHandler onEnter)
+    : QObject(edit),
+      edit_(edit),
+      refuses_(std::move(refuses)),
+      message_(std::move(message)),
+      onEnter_(std::move(onEnter))
 {
     edit->installEventFilter(this);
 }
@@ -26,30 +32,60 @@ KeyFilter* KeyFilter::RefuseCharacters(QLineEdit* edit, std::string_view refused
     const std::string set(refused);
     return new KeyFilter(
         edit,
-        [set](QLineEdit&, const QString& text, int) {
-            return CharNotInSet(text.toStdString(), set) ? Verdict::Pass : Verdict::Refuse;
-        },
+        [set](const QString& character) { return !CharNotInSet(character.toStdString(), set); },
         QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+void KeyFilter::GuardPastedText()
+{
+    acceptedText_ = edit_->text();
+    // textEdited comes before textChanged: acceptedText_ still holds the text before the edit.
+    connect(edit_, &QLineEdit::textEdited, this, [this] { CheckEditedText(); });
+    connect(edit_, &QLineEdit::textChanged, this, [this] { acceptedText_ = edit_->text(); });
+}
+
+bool KeyFilter::Accepts(const QString& text) const
+{
+    // One character at a time, a surrogate pair as one.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        const char32_t code = character.toUcs4().value(0);
+        if (QChar::isPrint(code) && refuses_(character)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit_ || event->type() != QEvent::KeyPress) {
+    if (watched != edit_) {
         return false;
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // Keys that type nothing (arrows, Shift) and Backspace always pass.
-    if (key->text().isEmpty() || key->key() == Qt::Key_Backspace) {
-        return false;
+    if (event->type() == QEvent::KeyPress) {
+        return FilterKey(*static_cast<QKeyEvent*>(event));
     }
-    // A Ctrl combination types its control character (Ctrl+V: 0x16), whatever the platform
-    // reports as text.
-    QString text = key->text();
-    if ((key->modifiers() & Qt::ControlModifier) && text.size() == 1 && text[0].isLetter() &&
-        text[0].unicode() < 0x80) {
-        text = QChar(static_cast<char16_t>(text[0].toUpper().unicode() - u'@'));
+    if (event->type() == QEvent::InputMethod) {
+        return FilterInputMethod(*static_cast<QInputMethodEvent*>(event));
     }
-    switch (decide_(*edit_, text, key->key())) {
+    return false;
+}
+
+bool KeyFilter::FilterKey(const QKeyEvent& key)
+{
+    Verdict verdict = Verdict::Pass;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        if (onEnter_) {
+            verdict = onEnter_(*edit_);
+        }
+    } else if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+        verdict = Verdict::Pass;  // a command (Ctrl+V pastes), not typing
+    } else if (!Accepts(key.text())) {
+        verdict = Verdict::Refuse;
+    }
+    switch (verdict) {
         case Verdict::Pass:
             return false;
         case Verdict::Handled:
@@ -59,6 +95,40 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return false;
+}
+
+bool KeyFilter::FilterInputMethod(const QInputMethodEvent& input)
+{
+    if (input.commitString().isEmpty() || Accepts(input.commitString())) {
+        return false;
+    }
+    // The edit gets the event without its committed text (this filter lets that one pass).
+    QInputMethodEvent withoutCommit(input.preeditString(), input.attributes());
+    QCoreApplication::sendEvent(edit_, &withoutCommit);
+    ShowNotice(edit_->window(), message_);
+    return true;
+}
+
+void KeyFilter::CheckEditedText()
+{
+    const QString before = acceptedText_;
+    const QString after = edit_->text();
+    // What the edit put in: the text between the parts that stayed the same.
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    if (Accepts(after.mid(prefix, after.size() - prefix - suffix))) {
+        return;
+    }
+    edit_->setText(before);
+    edit_->setCursorPosition(static_cast<int>(prefix));
+    ShowNotice(edit_->window(), message_);
 }
 
 }  // namespace dotshift

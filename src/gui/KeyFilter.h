@@ -1,28 +1,35 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include <QObject>
 #include <QString>
 
+class QInputMethodEvent;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
 namespace dotshift {
 
-// Tests every character typed into a line edit before the edit takes it. Pasted text and text
-// the program writes are not typed, so they are not tested.
+// Tests the characters typed into a line edit, also through an input method, before the edit
+// takes them. Only printable characters are tested: Tab, Delete and Ctrl combinations keep
+// their usual meaning. Text the program writes is not tested; pasted or dropped text is when
+// the field asks for it (GuardPastedText).
 class KeyFilter : public QObject {
 public:
     enum class Verdict {
-        Pass,     // the edit takes the character
+        Pass,     // the edit handles the key
         Refuse,   // dropped, and the message is shown
-        Handled,  // the decision already did what was needed; the edit sees nothing
+        Handled,  // the handler already did what was needed; the edit sees nothing
     };
-    // text: the typed character; key: its Qt key code.
-    using Decide = std::function<Verdict(QLineEdit& edit, const QString& text, int key)>;
+    // Whether the field refuses one printable character.
+    using Refuses = std::function<bool(const QString& character)>;
+    // What Enter (or the keypad's Enter) does in the field.
+    using EnterHandler = std::function<Verdict(QLineEdit& edit)>;
 
-    KeyFilter(QLineEdit* edit, Decide decide, QString message);
+    KeyFilter(QLineEdit* edit, Refuses refuses, QString message, EnterHandler onEnter = {});
 
     // A box with the caption "確認", the error icon and an OK button.
     static void ShowNotice(QWidget* parent, const QString& text);
@@ -31,13 +38,25 @@ public:
     static KeyFilter* RefuseCharacters(QLineEdit* edit, std::string_view refused,
                                        std::string_view message);
 
+    // Text pasted or dropped into the field is tested as typed text is: when it holds a refused
+    // character, the message is shown and the field keeps what it had.
+    void GuardPastedText();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when every printable character of the text may stand in the field.
+    bool Accepts(const QString& text) const;
+    bool FilterKey(const QKeyEvent& key);
+    bool FilterInputMethod(const QInputMethodEvent& input);
+    void CheckEditedText();
+
     QLineEdit* edit_;
-    Decide decide_;
+    Refuses refuses_;
     QString message_;
+    EnterHandler onEnter_;
+    QString acceptedText_;  // the field's text before the edit being checked
 };
 
 }  // namespace dotshift

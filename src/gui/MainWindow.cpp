@@ -1,11 +1,15 @@
 #include "gui/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,103 +84,90 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildControls()
 {
-    auto* central = new QWidget(this);
-    central->setFixedSize(502, 445);
-    setCentralWidget(central);
+    central_ = new QWidget(this);
+    setCentralWidget(central_);
 
-    auto* pathPanel = new QFrame(central);
-    pathPanel->setObjectName(QStringLiteral("pathPanel"));
-    pathPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    pathPanel->setGeometry(0, 0, 502, 229);
+    pathPanel_ = new QFrame(central_);
+    pathPanel_->setObjectName(QStringLiteral("pathPanel"));
+    pathPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    sourcePathEdit_ = AddLabeledField(pathPanel, "sourcePathEdit", QStringLiteral("変換前ﾌｧｲﾙ名"),
-                                      QRect(5, 20, 380, 20));
-    outputFolderEdit_ = AddLabeledField(pathPanel, "outputFolderEdit",
-                                        QStringLiteral("ﾌｫﾙﾀﾞ(変換後)"), QRect(5, 80, 380, 20));
-    outputNameEdit_ = AddLabeledField(pathPanel, "outputNameEdit",
-                                      QStringLiteral("ﾌｧｲﾙ名（変換後)"), QRect(5, 120, 150, 20));
-    outputExtensionEdit_ =
-        AddLabeledField(pathPanel, "outputExtensionEdit", QStringLiteral("拡張子(変換後後)"),
-                        QRect(160, 120, 80, 20));
+    sourcePathEdit_ =
+        AddLabeledField(pathPanel_, "sourcePathEdit", QStringLiteral("変換前ﾌｧｲﾙ名"), QRect());
+    outputFolderEdit_ =
+        AddLabeledField(pathPanel_, "outputFolderEdit", QStringLiteral("ﾌｫﾙﾀﾞ(変換後)"), QRect());
+    outputNameEdit_ =
+        AddLabeledField(pathPanel_, "outputNameEdit", QStringLiteral("ﾌｧｲﾙ名（変換後)"), QRect());
+    outputExtensionEdit_ = AddLabeledField(pathPanel_, "outputExtensionEdit",
+                                           QStringLiteral("拡張子(変換後後)"), QRect());
 
-    browseSourceButton_ = AddButton(pathPanel, "browseSourceButton", QStringLiteral("..."),
-                                    QRect(400, 20, 20, 20), QStringLiteral("変換前ﾌｧｲﾙを選択"));
-    browseFolderButton_ = AddButton(pathPanel, "browseFolderButton", QStringLiteral("..."),
-                                    QRect(400, 80, 20, 20), QStringLiteral("ﾌｫﾙﾀﾞを選択"));
-    startButton_ =
-        AddButton(pathPanel, "startButton", QStringLiteral("開始"), QRect(8, 152, 80, 25));
-    abortButton_ =
-        AddButton(pathPanel, "abortButton", QStringLiteral("中止"), QRect(96, 152, 80, 25));
-    exitButton_ =
-        AddButton(pathPanel, "exitButton", QStringLiteral("終了"), QRect(185, 152, 80, 25));
+    browseSourceButton_ = AddButton(pathPanel_, "browseSourceButton", QStringLiteral("..."),
+                                    QRect(), QStringLiteral("変換前ﾌｧｲﾙを選択"));
+    browseFolderButton_ = AddButton(pathPanel_, "browseFolderButton", QStringLiteral("..."),
+                                    QRect(), QStringLiteral("ﾌｫﾙﾀﾞを選択"));
+    startButton_ = AddButton(pathPanel_, "startButton", QStringLiteral("開始"), QRect());
+    abortButton_ = AddButton(pathPanel_, "abortButton", QStringLiteral("中止"), QRect());
+    exitButton_ = AddButton(pathPanel_, "exitButton", QStringLiteral("終了"), QRect());
     abortButton_->setEnabled(false);
 
-    withPointRadio_ = new QRadioButton(QStringLiteral("小数点有り"), pathPanel);
+    withPointRadio_ = new QRadioButton(QStringLiteral("小数点有り"), pathPanel_);
     withPointRadio_->setObjectName(QStringLiteral("withPointRadio"));
     withPointRadio_->setAccessibleName(withPointRadio_->text());
-    withPointRadio_->setGeometry(280, 110, 83, 17);
-    withoutPointRadio_ = new QRadioButton(QStringLiteral("小数点無し"), pathPanel);
+    withoutPointRadio_ = new QRadioButton(QStringLiteral("小数点無し"), pathPanel_);
     withoutPointRadio_->setObjectName(QStringLiteral("withoutPointRadio"));
     withoutPointRadio_->setAccessibleName(withoutPointRadio_->text());
-    withoutPointRadio_->setGeometry(280, 130, 83, 17);
     // Both may stand unchecked (a stored direction that is neither 1 nor 2).
     directionGroup_ = new QButtonGroup(this);
     directionGroup_->setExclusive(true);
     directionGroup_->addButton(withPointRadio_);
     directionGroup_->addButton(withoutPointRadio_);
-    withPointRadio_->setAutoExclusive(false);
-    withoutPointRadio_->setAutoExclusive(false);
+    TabStopOnChecked(directionGroup_);
 
-    incrementBox_ = new QGroupBox(QStringLiteral("書式ﾀｲﾌﾟ"), pathPanel);
+    incrementBox_ = new QGroupBox(QStringLiteral("書式ﾀｲﾌﾟ"), pathPanel_);
     incrementBox_->setObjectName(QStringLiteral("incrementBox"));
     incrementBox_->setAccessibleName(incrementBox_->title());
-    incrementBox_->setGeometry(360, 105, 140, 120);
     incrementGroup_ = new QButtonGroup(this);
     incrementGroup_->setExclusive(true);
     for (int i = 0; i < kIncrementCaptions.size(); ++i) {
         auto* item = new QRadioButton(kIncrementCaptions[i], incrementBox_);
         item->setObjectName(QStringLiteral("incrementRadio%1").arg(i + 1));
         item->setAccessibleName(kIncrementCaptions[i]);
-        item->setGeometry(8, 18 + i * 16, 128, 16);
-        item->setAutoExclusive(false);
         incrementGroup_->addButton(item, i + 1);  // the id is the increment's decimal places
     }
+    TabStopOnChecked(incrementGroup_);
 
-    outputCaption_ = new QLabel(QStringLiteral("名前:"), central);
+    outputCaption_ = new QLabel(QStringLiteral("名前:"), central_);
     outputCaption_->setObjectName(QStringLiteral("outputCaptionLabel"));
-    outputCaption_->setGeometry(0, 236, 502, 14);
 
-    sourcePane_ = new DocumentView(central);
+    sourcePane_ = new DocumentView(central_);
     sourcePane_->setObjectName(QStringLiteral("sourcePane"));
     sourcePane_->setAccessibleName(QStringLiteral("変換前ﾃﾞｰﾀ"));
     sourcePane_->SetDocument(&document_);
-    sourcePane_->setGeometry(0, 252, 273, 194);
-    logPane_ = new QPlainTextEdit(central);
+    logPane_ = new QPlainTextEdit(central_);
     logPane_->setObjectName(QStringLiteral("logPane"));
     logPane_->setAccessibleName(QStringLiteral("ﾛｸﾞ"));
-    logPane_->setGeometry(280, 252, 221, 194);
     logPane_->setFont(JapaneseFonts::Monospaced());
     logPane_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logPane_->setTabChangesFocus(true);
     logPane_->setPlainText(QStringLiteral("----- ﾛｸﾞ -----"));
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
-    progressBar_->setFixedWidth(100);
     progressBar_->setTextVisible(false);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel_->setMinimumWidth(50);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->setFixedHeight(21);
     statusBar()->addWidget(progressBar_);
     statusBar()->addWidget(statusLabel_, 1);
     encodingLabel_ = new QLabel(this);
     encodingLabel_->setObjectName(QStringLiteral("encodingLabel"));
     encodingLabel_->setAccessibleName(QStringLiteral("文字コード"));
     statusBar()->addPermanentWidget(encodingLabel_);
+    PlaceControls();
+    // The window keeps the size of its contents: it cannot be resized into a blank area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget* order[] = {sourcePathEdit_,      outputFolderEdit_,
                         outputNameEdit_,      browseSourceButton_,
@@ -205,6 +196,49 @@ void MainWindow::BuildControls()
     connect(startButton_, &QPushButton::clicked, this, [this] { StartClicked(); });
     connect(abortButton_, &QPushButton::clicked, this, [this] { RequestAbort(*this); });
     connect(exitButton_, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::PlaceControls()
+{
+    const double scale = FontScale(this);
+    auto place = [scale](QWidget* widget, QRect designed) {
+        widget->setGeometry(Scaled(designed, scale));
+    };
+    central_->setFixedSize(QSize(502, 446) * scale);
+    place(pathPanel_, QRect(0, 0, 502, 229));
+    PlaceLabeledField(sourcePathEdit_, Scaled(QRect(5, 20, 380, 20), scale));
+    PlaceLabeledField(outputFolderEdit_, Scaled(QRect(5, 80, 380, 20), scale));
+    PlaceLabeledField(outputNameEdit_, Scaled(QRect(5, 120, 150, 20), scale));
+    PlaceLabeledField(outputExtensionEdit_, Scaled(QRect(160, 120, 80, 20), scale));
+    place(browseSourceButton_, QRect(400, 20, 20, 20));
+    place(browseFolderButton_, QRect(400, 80, 20, 20));
+    place(startButton_, QRect(8, 152, 80, 25));
+    place(abortButton_, QRect(96, 152, 80, 25));
+    place(exitButton_, QRect(185, 152, 80, 25));
+    // The direction and the format type sit a little left of their first places, so that the
+    // longest format type has the room it needs.
+    place(withPointRadio_, QRect(258, 110, 84, 17));
+    place(withoutPointRadio_, QRect(258, 130, 84, 17));
+    place(incrementBox_, QRect(346, 105, 154, 120));
+    const QList<QAbstractButton*> items = incrementGroup_->buttons();
+    for (int i = 0; i < items.size(); ++i) {
+        place(items[i], QRect(6, 18 + i * 16, 146, 16));
+    }
+    place(outputCaption_, QRect(0, 236, 502, 14));
+    place(sourcePane_, QRect(0, 252, 273, 194));
+    place(logPane_, QRect(280, 252, 221, 194));
+    progressBar_->setFixedWidth(Scaled(100, scale));
+    statusLabel_->setMinimumWidth(Scaled(50, scale));
+    statusBar()->setFixedHeight(Scaled(21, scale));
+    layout()->activate();  // the window takes its new size now
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && statusLabel_ != nullptr) {
+        PlaceControls();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::BuildMenus()
@@ -299,7 +333,9 @@ void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
     const auto bytes = platform::ReadWholeFile(settingsPath_);
     const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(bytes.value_or("")));
     settings_ = loaded.settings;
-    move(loaded.mainWindow.left, loaded.mainWindow.top);
+    // The stored place is the client area's, as it is saved; the size is the window's own.
+    layout()->activate();
+    PlaceWindow(this, QRect(QPoint(loaded.mainWindow.left, loaded.mainWindow.top), size()));
 
     outputFolderFollowsSourceItem_->setChecked(IsYes(settings_.outputFolderFollowsSource));
     noTrailingZerosItem_->setChecked(IsYes(settings_.noTrailingZeros));
@@ -337,7 +373,7 @@ void MainWindow::SaveSettingsFile()
     // Read afresh: lines that are not ours, written meanwhile by anyone, are kept.
     SettingsFile file =
         SettingsFile::FromBytes(platform::ReadWholeFile(settingsPath_).value_or(""));
-    SaveSettings(file, settings_, WindowPosition{x(), y()});
+    SaveSettings(file, settings_, WindowPosition{geometry().x(), geometry().y()});
     if (const auto problem = platform::WriteFileAtomically(settingsPath_, file.ToBytes())) {
         QMessageBox::critical(this, QStringLiteral("Dotshift"), Q(problem->message));
     }
@@ -355,17 +391,29 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// A drop is always answered as a copy, also when the file manager proposes a move (a drag within
+// one disk), and refused when it offers no copy: it must never delete what was dropped.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     if (urls.size() != 1) {
         ShowMessage("複数は不可です。", "確認", MessageIcon::Error);
         return;

@@ -15,6 +15,7 @@
 
 class QAction;
 class QButtonGroup;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -103,11 +104,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
+    // Places the controls for the window's font.
+    void PlaceControls();
     void BuildMenus();
     void LoadSettingsAndArguments(const QStringList& arguments);
     void ShowStoredChoices();
@@ -140,6 +145,8 @@ private:
     long lastConverted_ = -1;
     QElapsedTimer yieldClock_;
 
+    QWidget* central_ = nullptr;
+    QFrame* pathPanel_ = nullptr;
     QLineEdit* sourcePathEdit_ = nullptr;
     QLineEdit* outputFolderEdit_ = nullptr;
     QLineEdit* outputNameEdit_ = nullptr;

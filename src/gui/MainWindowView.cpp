@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "gui/MainWindow.h"
+#include "gui/Controls.h"
 #include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/ResultWindow.h"
@@ -63,7 +64,7 @@ void MainWindow::SetFieldText(PathField field, const std::string& text)
 
 void MainWindow::FocusField(PathField field)
 {
-    Field(field)->setFocus();
+    FocusVisibly(Field(field));
 }
 
 void MainWindow::SetButtonEnabled(RunButton button, bool enabled)
@@ -306,6 +307,8 @@ void MainWindow::ShowResultModal()
     if (resultWindow_ != nullptr) {
         resultWindow_->ShowModal();
     }
+    // Back from the result: the focus where a stray key does no harm.
+    FocusVisibly(sourcePane_);
 }
 
 void MainWindow::SetScreenSaverActive(bool active)

@@ -1,5 +1,8 @@
 #include "gui/OpenSourceCommand.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/SelectSourceFile.h"
 #include "gui/PreviewOpenDialog.h"
 #include "app/MainView.h"
@@ -11,13 +14,19 @@ void OpenSourceFile(MainView& window, QWidget* parent, const std::string& fileTy
     AppSettings& settings = window.Settings();
     PreviewOpenDialog dialog(parent, fileTypeList, settings.fileTypeIndex);
     dialog.setWindowTitle(QStringLiteral("ﾌｧｲﾙ選択"));
-    dialog.setDirectory(QString::fromStdString(settings.lastSourceFolder));
-    dialog.setDefaultSuffix(QStringLiteral("nc"));
+    // A folder that is gone (or none yet): the home folder.
+    const QString folder = QString::fromStdString(settings.lastSourceFolder);
+    dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    if (SelectSourceFile(window, dialog.selectedFiles().constFirst().toStdString(),
-                         FolderOption::Tested)) {
+    // A typed name without an extension gets ".nc", unless a file of that very name exists (one
+    // chosen under "拡張子無し").
+    QString path = dialog.selectedFiles().constFirst();
+    if (!QFileInfo(path).fileName().contains(QLatin1Char('.')) && !QFileInfo::exists(path)) {
+        path += QStringLiteral(".nc");
+    }
+    if (SelectSourceFile(window, path.toStdString(), FolderOption::Tested)) {
         settings.fileTypeIndex = dialog.FileTypeIndex();
     }
 }

@@ -1,10 +1,14 @@
 #include "gui/PreviewOpenDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
@@ -12,6 +16,7 @@
 
 #include "app/FileTypeList.h"
 #include "app/TextPreview.h"
+#include "gui/Controls.h"
 
 namespace dotshift {
 
@@ -66,10 +71,14 @@ PreviewOpenDialog::PreviewOpenDialog(QWidget* parent, const std::string& filter,
     setNameFilters(filters);
     auto* model = new EntryFilterModel(this);
     setProxyModel(model);
-    connect(this, &QFileDialog::filterSelected, this, [this](const QString& text) {
-        ApplyFilter(static_cast<int>(nameFilters().indexOf(text)) + 1);
-    });
+    // The box shows the descriptions only, which need not differ: an entry is known by its place.
+    fileTypeBox_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (fileTypeBox_ != nullptr) {
+        connect(fileTypeBox_, &QComboBox::currentIndexChanged, this,
+                [this](int row) { ApplyFilter(row + 1); });
+    }
     ApplyFilter(ValidFileTypeIndex(index));
+    CentreOnScreenWhenShown(this);
 
     // The preview strip below the dialog's own contents.
     auto* strip = new QWidget(this);
@@ -89,7 +98,33 @@ PreviewOpenDialog::PreviewOpenDialog(QWidget* parent, const std::string& filter,
         grid->addWidget(strip, grid->rowCount(), 0, 1, grid->columnCount());
     }
     resize(width(), height() + kStripHeight);
+    ShowWholeTexts();
     connect(this, &QFileDialog::currentChanged, this, &PreviewOpenDialog::ShowPreviewOf);
+}
+
+void PreviewOpenDialog::ShowWholeTexts()
+{
+    // Size, type and date as wide as their texts; the names take the rest.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column) {
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    // The places on the left as wide as their names.
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        if (auto* places = findChild<QWidget*>(QStringLiteral("sidebar"))) {
+            const int wanted = places->sizeHint().width();
+            QList<int> sizes = splitter->sizes();
+            if (sizes.size() == 2 && sizes[0] < wanted) {
+                resize(width() + wanted - sizes[0], height());
+                sizes[1] += sizes[0] - wanted;
+                sizes[0] = wanted;
+                splitter->setSizes(sizes);
+            }
+        }
+    }
 }
 
 void PreviewOpenDialog::ApplyFilter(int index)
@@ -98,8 +133,8 @@ void PreviewOpenDialog::ApplyFilter(int index)
         return;
     }
     index_ = index;
-    if (selectedNameFilter() != nameFilters().value(index - 1)) {
-        selectNameFilter(nameFilters().value(index - 1));
+    if (fileTypeBox_ != nullptr && fileTypeBox_->currentIndex() != index - 1) {
+        fileTypeBox_->setCurrentIndex(index - 1);
     }
     static_cast<EntryFilterModel*>(proxyModel())->SetPatterns(entries_[index - 1].patterns);
 }

@@ -8,6 +8,7 @@
 #include "app/FileTypeList.h"
 
 class QCheckBox;
+class QComboBox;
 class QPlainTextEdit;
 
 namespace dotshift {
@@ -32,9 +33,12 @@ public:
 
 private:
     void ApplyFilter(int index);
+    // Room for the list's columns and the places on the left, so that nothing is cut.
+    void ShowWholeTexts();
 
     std::vector<FileTypeEntry> entries_;
     int index_ = 1;
+    QComboBox* fileTypeBox_ = nullptr;
     QCheckBox* previewCheckBox_ = nullptr;
     QPlainTextEdit* previewPane_ = nullptr;
 };

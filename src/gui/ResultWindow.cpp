@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "engine/TextEncoding.h"
 #include "platform/FileWriter.h"
 #include "gui/ChangeMarker.h"
+#include "gui/Controls.h"
 #include "gui/JapaneseFonts.h"
 #include "gui/ReviewPanel.h"
 #include "gui/TextPane.h"
@@ -61,6 +63,7 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(caption);
         button->setAutoDefault(false);
+        PressOnEnter(button);
         return button;
     };
     saveButton_ = makeButton("saveButton", QStringLiteral("保存"));
@@ -76,10 +79,13 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     connect(printButton_, &QPushButton::clicked, this, [this] { printing_.Print(convertedPane_); });
     connect(printerSetupButton_, &QPushButton::clicked, this, [this] { printing_.PageSetup(); });
     connect(backButton_, &QPushButton::clicked, this, [this] {
+        if (HasUnsavedEdits() && !ConfirmDiscard()) {
+            return;
+        }
         if (clearMainLog_) {
             clearMainLog_();
         }
-        reject();
+        QDialog::reject();
     });
     resize(492, 473);
 }
@@ -94,6 +100,7 @@ void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
     changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
+    savedEditsHash_.reset();
     outputPath_ = outputPath;
     outputPathLabel_->setText(QString::fromStdString(outputPath));
 }
@@ -112,29 +119,60 @@ void ResultWindow::showEvent(QShowEvent* event)
 {
     RestoreGeometry();
     QDialog::showEvent(event);
+    // The first button has the focus, and the user sees it.
+    FocusVisibly(saveButton_->isEnabled() ? saveButton_ : backButton_);
 }
 
 void ResultWindow::RestoreGeometry()
 {
-    move(settings_.resultLeft, settings_.resultTop);
-    setFixedSize(std::max(settings_.resultWidth, 200), std::max(settings_.resultHeight, 150));
+    // The client area as it was stored, large enough for the buttons, and on a screen.
+    const QSize least = QSize(390, 150) * FontScale(this);
+    const QSize size(std::max(settings_.resultWidth, least.width()),
+                     std::max(settings_.resultHeight, least.height()));
+    setFixedSize(size);
+    PlaceWindow(this, QRect(QPoint(settings_.resultLeft, settings_.resultTop), size));
     TextPane::SetFontSize(convertedPane_, settings_.resultFontSize);
     TextPane::SetFontSize(logPane_, settings_.resultFontSize);
     tabs_->setCurrentIndex(0);
 }
 
-void ResultWindow::resizeEvent(QResizeEvent* event)
+void ResultWindow::PlaceControls()
 {
+    const double scale = FontScale(this);
     const int w = width();
     const int h = height();
-    outputPathLabel_->setGeometry(0, 0, w, 14);
-    tabs_->setGeometry(0, 14, w, std::max(h - 14 - 40, 50));
-    const int y = h - 33;
-    saveButton_->setGeometry(10, y, 80, 25);
-    printButton_->setGeometry(100, y, 80, 25);
-    printerSetupButton_->setGeometry(190, y, 80, 25);
-    backButton_->setGeometry(300, y, 80, 25);
+    const int labelHeight =
+        std::max(Scaled(14, scale), outputPathLabel_->fontMetrics().height() + 1);
+    outputPathLabel_->setGeometry(0, 0, w, labelHeight);
+    tabs_->setGeometry(0, labelHeight, w, std::max(h - labelHeight - Scaled(40, scale), 50));
+    const int y = h - Scaled(33, scale);
+    saveButton_->setGeometry(Scaled(QRect(10, 0, 80, 25), scale).translated(0, y));
+    printButton_->setGeometry(Scaled(QRect(100, 0, 80, 25), scale).translated(0, y));
+    printerSetupButton_->setGeometry(Scaled(QRect(190, 0, 80, 25), scale).translated(0, y));
+    backButton_->setGeometry(Scaled(QRect(300, 0, 80, 25), scale).translated(0, y));
+}
+
+void ResultWindow::resizeEvent(QResizeEvent* event)
+{
+    PlaceControls();
     QDialog::resizeEvent(event);
+}
+
+void ResultWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange && backButton_ != nullptr) {
+        PlaceControls();
+    }
+    QDialog::changeEvent(event);
+}
+
+void ResultWindow::reject()
+{
+    // Escape and the close box end here; edits are not dropped without asking.
+    if (HasUnsavedEdits() && !ConfirmDiscard()) {
+        return;
+    }
+    QDialog::reject();
 }
 
 void ResultWindow::done(int result)
@@ -145,10 +183,33 @@ void ResultWindow::done(int result)
 
 void ResultWindow::StoreGeometry()
 {
-    settings_.resultLeft = x();
-    settings_.resultTop = y();
-    settings_.resultWidth = width();
-    settings_.resultHeight = height();
+    // The client area, as it is restored.
+    const QRect place = geometry();
+    settings_.resultLeft = place.x();
+    settings_.resultTop = place.y();
+    settings_.resultWidth = place.width();
+    settings_.resultHeight = place.height();
+}
+
+bool ResultWindow::HasUnsavedEdits() const
+{
+    if (!convertedPane_->isModified()) {
+        return false;
+    }
+    return !savedEditsHash_ ||
+           *savedEditsHash_ != std::hash<std::string>{}(TextPane::Text(convertedPane_));
+}
+
+bool ResultWindow::ConfirmDiscard()
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
+                    QStringLiteral("変更を破棄しますか？"), QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void ResultWindow::Save()
@@ -164,10 +225,12 @@ void ResultWindow::Save()
         return;
     }
     std::string bytes;
+    std::optional<std::size_t> editedTextHash;
     if (!convertedPane_->isModified()) {
         bytes = document_.ToBytes();
     } else {
-        EditedTextBytes edited = EncodeEditedText(document_, TextPane::Text(convertedPane_));
+        std::string text = TextPane::Text(convertedPane_);
+        EditedTextBytes edited = EncodeEditedText(document_, text);
         if (edited.problem) {
             QMessageBox::critical(
                 this, QStringLiteral("Dotshift"),
@@ -175,6 +238,7 @@ void ResultWindow::Save()
             return;
         }
         bytes = std::move(edited.bytes);
+        editedTextHash = std::hash<std::string>{}(text);
     }
     const QString path = QString::fromStdString(outputPath_);
     if (const auto problem = platform::WriteFileAtomically(path, bytes)) {
@@ -182,6 +246,9 @@ void ResultWindow::Save()
                               QStringLiteral("ファイル %1 を作成できません\n(%2)")
                                   .arg(path, QString::fromStdString(problem->reason)));
         return;
+    }
+    if (editedTextHash) {
+        savedEditsHash_ = editedTextHash;
     }
     saveButton_->setEnabled(false);
 }

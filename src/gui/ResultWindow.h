@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -46,35 +47,44 @@ public:
     // Writes the converted text, as edited, to the output path.
     void Save();
 
+    // Whether the converted text holds edits that are not in the output file.
+    bool HasUnsavedEdits() const;
+
     ResultPrinter& Printing() { return printing_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public slots:
     void done(int result) override;
+    void reject() override;
 
 private:
     void RestoreGeometry();
     void StoreGeometry();
+    void PlaceControls();
+    // Asks before edits are dropped; true: drop them.
+    bool ConfirmDiscard();
 
     AppSettings& settings_;
     std::function<void()> clearMainLog_;
     Document document_;
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
+    std::optional<std::size_t> savedEditsHash_;  // the edited text last saved
 
-    QLabel* outputPathLabel_;
-    QTabWidget* tabs_;
-    QsciScintilla* convertedPane_;
-    QsciScintilla* logPane_;
-    ReviewPanel* reviewPanel_;
-    ChangeMarker* changeMarker_;
-    QPushButton* saveButton_;
-    QPushButton* printButton_;
-    QPushButton* printerSetupButton_;
-    QPushButton* backButton_;
+    QLabel* outputPathLabel_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QsciScintilla* convertedPane_ = nullptr;
+    QsciScintilla* logPane_ = nullptr;
+    ReviewPanel* reviewPanel_ = nullptr;
+    ChangeMarker* changeMarker_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* printerSetupButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
     ResultPrinter printing_{this};
 };
 

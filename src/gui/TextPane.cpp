@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
+#include <QKeyEvent>
 
 namespace dotshift::TextPane {
 
@@ -29,6 +30,26 @@ void InstallAccessibility()
     }
 }
 
+// Tab and Shift+Tab move the focus on, as in every other control, instead of typing a tab into
+// the text.
+class FocusPassingPane : public QsciScintilla {
+public:
+    using QsciScintilla::QsciScintilla;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // Escape belongs to the window (it closes it), not to the editor.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->ignore();
+            return;
+        }
+        QsciScintilla::keyPressEvent(event);
+    }
+};
+
 }  // namespace
 
 void SetFontSize(QsciScintilla* pane, int pointSize)
@@ -44,7 +65,7 @@ void SetFontSize(QsciScintilla* pane, int pointSize)
 QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
 {
     InstallAccessibility();
-    auto* pane = new QsciScintilla(parent);
+    auto* pane = new FocusPassingPane(parent);
     pane->setObjectName(objectName);
     pane->setUtf8(true);
     pane->setEolMode(QsciScintilla::EolWindows);

@@ -11,8 +11,8 @@ class QsciScintilla;
 namespace dotshift {
 
 // The editable text panes of the result viewer: QScintilla in UTF-8, monospaced Japanese font,
-// no wrapping, both scroll bars, a line-number margin, CR LF for Enter. Texts go in and out as
-// UTF-8 bytes.
+// no wrapping, both scroll bars, a line-number margin, CR LF for Enter; Tab moves the focus on.
+// Texts go in and out as UTF-8 bytes.
 namespace TextPane {
 
 QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize);

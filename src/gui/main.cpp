@@ -7,6 +7,7 @@
 #include "gui/MainWindow.h"
 #include "gui/OpenRequests.h"
 #include "gui/ProgramIcon.h"
+#include "gui/QtTranslation.h"
 #include "gui/ResultWindow.h"
 #include "platform/CommandLineSource.h"
 #include "platform/ExecutablePath.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     // The session ending, Ctrl+C or a closed terminal end the program as its exit command does;
     // a signal that comes before the windows exist waits in the queue.
     dotshift::platform::TerminationSignals terminations;
+    dotshift::LoadQtJapanese();
 
     dotshift::MainWindow mainWindow(dotshift::platform::SettingsFilePath(),
                                     QApplication::arguments());

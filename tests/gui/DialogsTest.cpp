@@ -1,6 +1,13 @@
 // Choosing files and the small windows, driven through their widgets offscreen.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +18,9 @@
 
 #include "gui/MainWindow.h"
 #include "gui/PreviewOpenDialog.h"
+#include "gui/QtTranslation.h"
+#include "app/FileTypeList.h"
+#include "support/Keyboard.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -19,6 +29,7 @@
 #include "gui/ResultWindow.h"
 
 using namespace dotshift;
+using namespace dotshift::testing;
 using dotshift::testing::ModalAnswerer;
 using dotshift::testing::TempDir;
 using Program = dotshift::testing::TestProgram;
@@ -110,6 +121,106 @@ private slots:
         QCOMPARE(program.Edit(PathField::Source)->text(), Q(second));
     }
 
+    void fileTypeBoxListsAndStoresTheEntryChosen()
+    {
+        std::filesystem::create_directories(dir_->Path("nc"));
+        for (const char* name :
+             {"a.nc", "b.NC1", "c.nc0", "d.txt", "e.tap", "f.abc", "noext", "g.dat"}) {
+            dir_->Write(std::string("nc/") + name, "X1");
+        }
+        // The same description twice: only the place tells the entries apart.
+        dir_->Write("dotshift.INI", "[Main]\r\nDirPath=" + dir_->Path("nc") +
+                                        "\r\n[Setting]\r\nUser1_Name=CAM\r\nUser1_Mask=*.tap\r\n"
+                                        "User2_Name=CAM\r\nUser2_Mask=*.abc\r\n");
+        Program program(settings_);
+        const AppSettings& settings = program.main->Settings();
+        QVERIFY(WaitUntilActive(program.main.get()));
+        const std::vector<QStringList> listed = {
+            {"a.nc", "b.NC1", "c.nc0"},
+            {"d.txt"},
+            {"e.tap"},
+            {"f.abc"},
+            {"a.nc", "b.NC1", "c.nc0", "d.txt", "e.tap", "f.abc", "g.dat", "noext"},
+            {"noext"}};
+
+        for (int entry = 1; entry <= 6; ++entry) {
+            QStringList names;
+            int shownEntry = 0;
+            QRect place;
+            QString startFolder;
+            ModalAnswerer answerer([&](QWidget* widget) {
+                auto* dialog = qobject_cast<PreviewOpenDialog*>(widget);
+                if (dialog == nullptr || !Reactivate(dialog)) {
+                    return false;
+                }
+                place = dialog->frameGeometry();
+                startFolder = dialog->directory().absolutePath();
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                shownEntry = types->currentIndex() + 1;
+                // As a user does: Tab to the box, then the arrow keys.
+                TabTo(types);
+                Press(Qt::Key_Home);
+                for (int i = 1; i < entry; ++i) {
+                    Press(Qt::Key_Down);
+                }
+                auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+                auto listedNames = [list] {
+                    QStringList found;
+                    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                        found << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                    }
+                    found.sort();
+                    return found;
+                };
+                // The list fills in the background; the names are compared below.
+                (void)QTest::qWaitFor([&] { return listedNames() == listed[entry - 1]; }, 3000);
+                names = listedNames();
+                TabTo(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
+                Type(names.value(0));
+                Press(Qt::Key_Return);
+                if (dialog->isVisible()) {
+                    dialog->reject();  // Enter did not choose the file: fail, but do not hang
+                }
+                return true;
+            });
+            QTest::mouseClick(program.Button("browseSourceButton"), Qt::LeftButton);
+            QCOMPARE(names, listed[entry - 1]);
+            QCOMPARE(program.Edit(PathField::Source)->text(),
+                     Q(dir_->Path("nc/")) + listed[entry - 1].value(0));
+            QCOMPARE(settings.fileTypeIndex, entry);
+            QCOMPARE(shownEntry, entry == 1 ? 1 : entry - 1);  // the one stored last time
+            QCOMPARE(startFolder, Q(dir_->Path("nc")));
+            QCOMPARE(place.center(), program.main->screen()->geometry().center());
+            QVERIFY(Reactivate(program.main.get()));
+        }
+    }
+
+    void openDialogStartsAtHomeAndAddsTheExtensionToATypedName()
+    {
+        Program program(settings_);
+        program.main->Settings().lastSourceFolder = dir_->Path("gone");
+        QString startFolder;
+        QString typed;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            auto* dialog = qobject_cast<PreviewOpenDialog*>(widget);
+            if (dialog == nullptr || !Reactivate(dialog)) {
+                return false;
+            }
+            startFolder = dialog->directory().absolutePath();
+            TabTo(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
+            Type(typed);
+            Press(Qt::Key_Return);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+            return true;
+        });
+        typed = Q(dir_->Path("newpart"));
+        QTest::mouseClick(program.Button("browseSourceButton"), Qt::LeftButton);
+        QCOMPARE(startFolder, QDir::homePath());
+        QCOMPARE(program.Edit(PathField::Source)->text(), Q(dir_->Path("newpart.nc")));
+    }
+
     void previewShowsTextWarnsOtherwiseAndEmptiesForFolders()
     {
         std::string text;
@@ -160,22 +271,42 @@ private slots:
         std::filesystem::create_directories(dir_->Path("out"));
         Program program(settings_);
         program.main->Settings().outputFolder = dir_->Folder();
-        QString title;
+        QString prompt;
+        bool promptAboveTheList = false;
+        QString startFolder;
+        QRect place;
         ModalAnswerer answerer([&](QWidget* widget) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog == nullptr) {
+            if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog)) {
                 return false;
             }
-            title = dialog->windowTitle();
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("folderPromptLabel"));
+            prompt = label != nullptr ? label->text() : QString();
+            promptAboveTheList = label != nullptr && label->isVisible() &&
+                                 label->geometry().bottom() <
+                                     dialog->findChild<QListView*>(QStringLiteral("listView"))
+                                         ->mapTo(dialog, QPoint())
+                                         .y();
+            startFolder = dialog->directory().absolutePath();
+            place = dialog->frameGeometry();
             // The folder list fills in the background: go into the folder rather than pick it.
             dialog->setDirectory(Q(dir_->Path("out")));
             static_cast<QDialog*>(dialog)->accept();
             return true;
         });
         QTest::mouseClick(program.Button("browseFolderButton"), Qt::LeftButton);
-        QCOMPARE(title, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ ") + Q(dir_->Folder()));
+        QCOMPARE(prompt, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ ") + Q(dir_->Folder()));
+        QVERIFY(promptAboveTheList);
+        QCOMPARE(startFolder, Q(dir_->Folder()));
+        QCOMPARE(place.center(), program.main->screen()->geometry().center());
         QCOMPARE(program.main->Settings().outputFolder, dir_->Path("out"));
         QCOMPARE(program.Edit(PathField::OutputFolder)->text(), Q(dir_->Path("out")));
+
+        // A folder that is gone: the prompt names none, the dialog starts at home.
+        program.main->Settings().outputFolder = dir_->Path("gone");
+        QTest::mouseClick(program.Button("browseFolderButton"), Qt::LeftButton);
+        QCOMPARE(prompt, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ ") + Q(dir_->Path("gone")));
+        QCOMPARE(startFolder, QDir::homePath());
     }
 
     void pathFieldsRefuseTheirCharacters_data()
@@ -320,8 +451,9 @@ private slots:
             edit->clear();
             QTest::keyClick(edit, Qt::Key_Return);           // empty: refused
             QTest::keyClicks(edit, QStringLiteral("f1 -"));  // digit, blank, hyphen refused
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-            QTest::keyClick(edit, Qt::Key_Return);  // filled: nothing happens
+            QApplication::clipboard()->setText(QStringLiteral("x1"));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);  // pasted: refused whole
+            QTest::keyClick(edit, Qt::Key_Return);                  // filled: nothing happens
             seen.push_back(edit->text());
             QTest::mouseClick(keepLetters->findChild<QPushButton*>(QStringLiteral("changeButton")),
                               Qt::LeftButton);
@@ -350,6 +482,62 @@ private slots:
         });
         QTest::mouseClick(program.Button("startButton"), Qt::LeftButton);
         QCOMPARE(dir_->Read("out.nc"), std::string("F300 X1.000\r\n"));
+    }
+
+    // Last: the translation stays loaded for the rest of the process.
+    void standardDialogsSpeakJapanese()
+    {
+        QVERIFY(LoadQtJapanese());
+        auto texts = [](const QWidget* dialog) {
+            QStringList found;
+            for (const auto* label : dialog->findChildren<QLabel*>()) {
+                found << label->text();
+            }
+            for (const auto* button : dialog->findChildren<QAbstractButton*>()) {
+                found << button->text() << button->toolTip();
+            }
+            return found;
+        };
+        PreviewOpenDialog open(nullptr, BuildFileTypeList(AppSettings{}), 1);
+        const QStringList openTexts = texts(&open);
+        for (const QString& english : {QStringLiteral("Look in:"), QStringLiteral("File &name:"),
+                                       QStringLiteral("Files of type:"), QStringLiteral("&Open"),
+                                       QStringLiteral("Cancel")}) {
+            QVERIFY2(!openTexts.contains(english), qPrintable(english));
+        }
+        QVERIFY(openTexts.contains(QStringLiteral("ファイル名(&N):")));
+        QVERIFY(openTexts.contains(QStringLiteral("キャンセル")));
+
+        Program program(settings_);
+        QStringList folderTexts;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog == nullptr) {
+                return false;
+            }
+            folderTexts = texts(dialog);
+            dialog->reject();
+            return true;
+        });
+        QTest::mouseClick(program.Button("browseFolderButton"), Qt::LeftButton);
+        QVERIFY(folderTexts.contains(QStringLiteral("選択(&C)")));
+        QVERIFY(!folderTexts.contains(QStringLiteral("&Choose")));
+
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Q(dir_->Path("x.pdf")));
+        QPrintDialog print(&printer);
+        QVERIFY(texts(&print).contains(QStringLiteral("印刷(&P)")));
+
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QStringList buttons;
+        for (const auto* button : box.buttons()) {
+            buttons << button->text();
+        }
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)"),
+                                       QStringLiteral("キャンセル")}));
     }
 
 private:

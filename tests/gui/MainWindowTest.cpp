@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <memory>
 
+#include "gui/DocumentView.h"
 #include "gui/MainWindow.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
@@ -213,17 +215,32 @@ private slots:
         const std::string second = dir_->Write("other.nc", "X1");
         Program program(settings_);
 
+        // A file manager proposes the move for a drag within one disk (Shift here): the window
+        // answers with the copy, so the dropped file stays where it is.
         auto drop = [&](const QList<QUrl>& urls) {
             QMimeData data;
             data.setUrls(urls);
-            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
-                                  Qt::NoModifier);
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data,
+                                  Qt::LeftButton, Qt::ShiftModifier);
+            QCOMPARE(enter.proposedAction(), Qt::MoveAction);
             QApplication::sendEvent(program.main.get(), &enter);
             QVERIFY(enter.isAccepted());
-            QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
-                             Qt::NoModifier);
+            QCOMPARE(enter.dropAction(), Qt::CopyAction);
+            QDropEvent event(QPointF(100, 100), Qt::CopyAction | Qt::MoveAction, &data,
+                             Qt::LeftButton, Qt::ShiftModifier);
             QApplication::sendEvent(program.main.get(), &event);
+            QVERIFY(event.isAccepted());
+            QCOMPARE(event.dropAction(), Qt::CopyAction);
         };
+        {
+            // A source that only lets go by moving is refused.
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
+            QDragEnterEvent enter(QPoint(100, 100), Qt::MoveAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(program.main.get(), &enter);
+            QVERIFY(!enter.isAccepted());
+        }
         drop({QUrl::fromLocalFile(QString::fromStdString(first))});
         QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
                  QString::fromStdString(first));
@@ -242,6 +259,43 @@ private slots:
         QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
                  QString::fromStdString(first));
         QCOMPARE(program.main->Settings().recentFiles[1], std::string());
+    }
+
+    void sourcePaneSelectsAndCopies()
+    {
+        Program program(settings_);
+        program.main->SourceDocument() =
+            Document::FromBytes("G01 X1000\r\nG02 Y-25\r\n(\xBA\xD2\xDD\xC4)X5");
+        program.main->DocumentReplaced();
+        program.main->ShowDocumentStart();
+        auto* pane = program.Find<DocumentView>(QStringLiteral("sourcePane"));
+        QWidget* viewport = pane->viewport();
+        const QFontMetrics metrics(pane->font());
+        auto at = [&](int line, const QString& before) {
+            return QPoint(2 + metrics.horizontalAdvance(before),
+                          line * metrics.lineSpacing() + metrics.lineSpacing() / 2);
+        };
+        QApplication::clipboard()->clear();
+
+        // Drag from after "G01 " to after "G02", then Ctrl+C.
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at(0, QStringLiteral("G01 ")));
+        QTest::mouseMove(viewport, at(1, QStringLiteral("G0")));
+        QTest::mouseMove(viewport, at(1, QStringLiteral("G02")));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at(1, QStringLiteral("G02")));
+        QCOMPARE(QApplication::focusWidget(), pane);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X1000\nG02"));
+
+        // Shift+click extends the selection; the comment is copied as it reads.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier,
+                          at(2, QStringLiteral("(ｺﾒﾝﾄ)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X1000\nG02 Y-25\n(ｺﾒﾝﾄ)"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("G01 X1000\nG02 Y-25\n(ｺﾒﾝﾄ)X5"));
     }
 
     void optionsAndPlacesPersistThroughARestart()

@@ -90,12 +90,13 @@ private slots:
     {
         view_->HandOver(Document::FromBytes("X1"), "log", dir_->Path("out.nc"));
         view_->show();
-        QCOMPARE(view_->pos(), QPoint(40, 30));
+        // The stored place and size are the client area's.
+        QCOMPARE(view_->geometry(), QRect(40, 30, 500, 480));
         auto* tabs = view_->findChild<QTabWidget*>(QStringLiteral("tabs"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("変換データ"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("ログデータ"));
         tabs->setCurrentIndex(1);
-        view_->move(70, 80);
+        view_->setGeometry(QRect(QPoint(70, 80), view_->size()));
         view_->reject();  // the close box
         QVERIFY(!logCleared_);
         QCOMPARE(settings_.resultLeft, 70);
@@ -103,7 +104,7 @@ private slots:
 
         view_->show();
         QCOMPARE(tabs->currentIndex(), 0);
-        QCOMPARE(view_->pos(), QPoint(70, 80));
+        QCOMPARE(view_->geometry(), QRect(70, 80, 500, 480));
         Button("backButton")->click();  // "戻る" empties the main window's log
         QVERIFY(logCleared_);
         QVERIFY(!view_->isVisible());
