@@ -74,6 +74,10 @@ SettingsFile SettingsFile::FromBytes(std::string_view bytes)
     }
     // CR and LF are never part of a CP932 double-byte character, so the bytes split safely.
     file.lines_ = std::move(Document::FromBytes(bytes).Lines());
+    file.text_.reserve(file.lines_.size());
+    for (const auto& line : file.lines_) {
+        file.text_.push_back(file.Decoded(line));
+    }
     return file;
 }
 
@@ -92,21 +96,9 @@ std::string SettingsFile::Decoded(const std::string& line) const
     return utf8_ ? line : Cp932ToUtf8(line);
 }
 
-std::vector<std::string> SettingsFile::Lines() const
-{
-    std::vector<std::string> lines;
-    lines.reserve(lines_.size());
-    for (const auto& line : lines_) {
-        lines.push_back(Decoded(line));
-    }
-    return lines;
-}
-
 void SettingsFile::ConvertToUtf8()
 {
-    for (auto& line : lines_) {
-        line = Cp932ToUtf8(line);
-    }
+    lines_ = text_;
     utf8_ = true;
 }
 
@@ -114,8 +106,7 @@ std::optional<std::string> SettingsFile::Read(std::string_view section, std::str
 {
     bool inSection = false;
     bool seenSection = false;
-    for (const auto& bytes : lines_) {
-        const std::string line = Decoded(bytes);
+    for (const auto& line : text_) {
         if (const auto name = SectionName(line)) {
             if (seenSection) {
                 return std::nullopt;  // only the first section of that name counts
@@ -138,6 +129,7 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
 {
     value = value.substr(0, value.find_first_of("\r\n"));
     std::string newLine = std::string(key) + "=" + std::string(value);
+    const std::string newText = newLine;
     if (!utf8_) {
         if (Cp932Encoding encoded = Utf8ToCp932(newLine); encoded.failure) {
             ConvertToUtf8();
@@ -147,7 +139,7 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
     }
     std::size_t sectionLine = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string line = Decoded(lines_[i]);  // the name below points into it
+        const std::string& line = text_[i];
         if (const auto name = SectionName(line); name && SameName(*name, section)) {
             sectionLine = i;
             break;
@@ -155,17 +147,20 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
     }
     if (sectionLine == lines_.size()) {
         lines_.push_back("[" + std::string(section) + "]");  // our section names are ASCII
+        text_.push_back(lines_.back());
         lines_.push_back(std::move(newLine));
+        text_.push_back(newText);
         return;
     }
     std::size_t lastContent = sectionLine;
     for (std::size_t i = sectionLine + 1; i < lines_.size(); ++i) {
-        const std::string line = Decoded(lines_[i]);
+        const std::string& line = text_[i];
         if (SectionName(line)) {
             break;
         }
         if (const auto entry = ParseKeyLine(line); entry && SameName(entry->key, key)) {
             lines_[i] = std::move(newLine);
+            text_[i] = newText;
             return;
         }
         if (!Trim(line).empty()) {
@@ -173,6 +168,7 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
         }
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), std::move(newLine));
+    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), newText);
 }
 
 std::string ReadText(const SettingsFile& file, std::string_view section, std::string_view key,

@@ -27,13 +27,14 @@ public:
     void Write(std::string_view section, std::string_view key, std::string_view value);
 
     // The lines decoded, for inspection.
-    std::vector<std::string> Lines() const;
+    const std::vector<std::string>& Lines() const noexcept { return text_; }
 
 private:
     std::string Decoded(const std::string& line) const;
     void ConvertToUtf8();
 
     std::vector<std::string> lines_;  // the file's own bytes
+    std::vector<std::string> text_;   // the same lines decoded, for reading
     bool utf8_ = false;
 };
 
