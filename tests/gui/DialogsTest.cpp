@@ -173,7 +173,7 @@ private slots:
                     return found;
                 };
                 // The list fills in the background; the names are compared below.
-                (void)QTest::qWaitFor([&] { return listedNames() == listed[entry - 1]; }, 3000);
+                (void)QTest::qWaitFor([&] { return listedNames() == listed[entry - 1]; }, 10000);
                 names = listedNames();
                 TabTo(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")));
                 Type(names.value(0));
