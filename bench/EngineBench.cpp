@@ -1,6 +1,7 @@
-// ConvertLine throughput: a generated CAM-like program and, where present, real programs.
+// Conversion throughput, review included: a generated CAM-like program and, where present, real programs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,12 +10,17 @@
 #include "engine/Document.h"
 #include "engine/LineConverter.h"
 #include "engine/NumberError.h"
+#include "engine/Review.h"
 
 using namespace dotshift;
 
 namespace {
 
-void ConvertAll(benchmark::State& state, const Document& document, ConversionDirection direction)
+// Lines are gathered into a buffer of about a megabyte, as the command line program writes them.
+// With `review`, every converted number is proven and the warnings collected, as in every run
+// of the programs.
+void ConvertAll(benchmark::State& state, const Document& document, ConversionDirection direction,
+                bool review = true)
 {
     ConversionOptions options;
     options.direction = direction;
@@ -24,18 +30,44 @@ void ConvertAll(benchmark::State& state, const Document& document, ConversionDir
         bytes += line.size() + 2;
     }
     std::string out;
+    out.reserve((1 << 20) + 4096);
+    std::size_t warnings = 0;
     for (auto _ : state) {
         LineConverter converter(options);
+        converter.SetNoteKeptWords(review);
+        Reviewer reviewer(options);
+        std::size_t lineNumber = 0;
         for (const auto& line : document.Lines()) {
+            ++lineNumber;
             try {
-                converter.ConvertLine(line, out);
+                converter.AppendConvertedLine(line, out);
             } catch (const NumberError&) {
+                continue;
             }
-            benchmark::DoNotOptimize(out.data());
+            out += "\r\n";
+            if (review) {
+                reviewer.ReviewLine(lineNumber, line, converter);
+                if (reviewer.Failure()) {
+                    state.SkipWithError("a converted number failed its proof");
+                    return;
+                }
+                if (!reviewer.Warnings().empty()) {
+                    warnings += reviewer.TakeWarnings().size();
+                }
+            }
+            if (out.size() >= (1 << 20)) {
+                benchmark::DoNotOptimize(out.data());
+                out.clear();
+            }
         }
+        reviewer.Finish();
+        warnings += reviewer.Warnings().size();
+        out.clear();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = static_cast<double>(document.LineCount());
+    state.counters["warnings"] =
+        static_cast<double>(warnings) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
 const Document& Generated(bool withPoint)
@@ -57,6 +89,19 @@ void BM_Generated_IntoIncrements(benchmark::State& state)
     ConvertAll(state, Generated(true), ConversionDirection::WithoutPoint);
 }
 BENCHMARK(BM_Generated_IntoIncrements)->Unit(benchmark::kMillisecond);
+
+// The conversion alone, to show what the review costs.
+void BM_Generated_IntoPoint_NoReview(benchmark::State& state)
+{
+    ConvertAll(state, Generated(false), ConversionDirection::WithPoint, false);
+}
+BENCHMARK(BM_Generated_IntoPoint_NoReview)->Unit(benchmark::kMillisecond);
+
+void BM_Generated_IntoIncrements_NoReview(benchmark::State& state)
+{
+    ConvertAll(state, Generated(true), ConversionDirection::WithoutPoint, false);
+}
+BENCHMARK(BM_Generated_IntoIncrements_NoReview)->Unit(benchmark::kMillisecond);
 
 void RegisterCorpus()
 {

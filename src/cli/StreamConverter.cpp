@@ -75,7 +75,6 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     std::string held;  // what was read before the encoding was known
 
     LineSplitter splitter;
-    std::string converted;
     std::string pending;
     pending.reserve(kChunkSize + 4096);
     std::size_t lineNumber = 0;
@@ -87,7 +86,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
         ++lineNumber;
         try {
-            converter->ConvertLine(line, converted);
+            converter->AppendConvertedLine(line, pending);
         } catch (const NumberError& error) {
             failure = ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
                                                         NotANumberMessage(Shortened(error.Text()))};
@@ -101,7 +100,6 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             return;
         }
         passReview();
-        pending += converted;
         pending += BreakFor(eol_, lineBreak);
         if (pending.size() >= kChunkSize) {
             write(pending);

@@ -1,6 +1,7 @@
 #include "engine/DecimalNumber.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dotshift {
 
@@ -110,6 +111,96 @@ std::size_t AppendScaled(const DecimalNumber& number, int shift, int maxDecimals
         out.append(buf.substr(intStop, fracStop - intStop));
     }
     return (sign ? 1 : 0) + intStop - intStart;
+}
+
+bool AppendWholeScaledDown(std::string_view text, int places, int minDecimals, std::size_t& width,
+                           std::string& out)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    const std::size_t n = digits.size();
+    const auto p = static_cast<std::size_t>(places);
+    if (n == 0 || n > 64 || places < 1 || places > 6) {
+        return false;
+    }
+    bool nonZero = false;
+    for (const char c : digits) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+        nonZero |= c != '0';
+    }
+    std::string_view integer = n > p ? digits.substr(0, n - p) : std::string_view();
+    while (integer.size() > 1 && integer[0] == '0') {
+        integer.remove_prefix(1);
+    }
+    if (integer.empty() || (integer.size() == 1 && integer[0] == '0')) {
+        integer = "0";
+    }
+    char fraction[8];
+    const std::size_t lead = n < p ? p - n : 0;
+    std::fill(fraction, fraction + lead, '0');
+    std::copy(digits.end() - static_cast<std::ptrdiff_t>(p - lead), digits.end(), fraction + lead);
+    std::size_t fractionLength = p;
+    while (fractionLength > static_cast<std::size_t>(std::max(minDecimals, 0)) &&
+           fraction[fractionLength - 1] == '0') {
+        --fractionLength;
+    }
+    // Written in one piece: appending character by character costs more than the work itself.
+    const bool sign = negative && nonZero;
+    char written[96];
+    std::size_t length = 0;
+    written[length] = '-';
+    length += sign ? 1 : 0;
+    std::memcpy(written + length, integer.data(), integer.size());
+    length += integer.size();
+    written[length] = '.';
+    length += fractionLength > 0 ? 1 : 0;
+    std::memcpy(written + length, fraction, fractionLength);
+    length += fractionLength;
+    out.append(written, length);
+    width = (sign ? 1 : 0) + integer.size();
+    return true;
+}
+
+bool AppendDecimalScaledUp(std::string_view text, int places, std::string& out)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::string_view rest = text.substr(negative ? 1 : 0);
+    const std::size_t point = rest.find('.');
+    std::string_view integer = rest.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    if (places < 0 || fraction.size() > static_cast<std::size_t>(places) ||
+        (integer.empty() && point == std::string_view::npos)) {
+        return false;
+    }
+    bool nonZero = false;
+    for (const std::string_view part : {integer, fraction}) {
+        for (const char c : part) {
+            if (!IsDigit(c)) {
+                return false;
+            }
+            nonZero |= c != '0';
+        }
+    }
+    if (!nonZero) {
+        out.push_back('0');
+        return true;
+    }
+    if (negative) {
+        out.push_back('-');
+    }
+    // Leading zeros may run on into the fraction (".05" -> "50").
+    std::size_t skip = integer.find_first_not_of('0');
+    if (skip == std::string_view::npos) {
+        out.append(fraction.substr(fraction.find_first_not_of('0')));
+    } else {
+        out.append(integer.substr(skip));
+        out.append(fraction);
+    }
+    out.append(static_cast<std::size_t>(places) - fraction.size(), '0');
+    return true;
 }
 
 }  // namespace dotshift

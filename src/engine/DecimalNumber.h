@@ -23,4 +23,14 @@ bool ReadDecimal(std::string_view text, DecimalNumber& number);
 std::size_t AppendScaled(const DecimalNumber& number, int shift, int maxDecimals, int minDecimals,
                   std::string& out);
 
+// The two common cases of AppendScaled without its general digit walk, for "[-]digits" and
+// "[-]digits.digits" texts as a converter finds them. Each returns false, writing nothing, for a
+// text outside its case; the result is AppendScaled's.
+// A whole number of 10^-places (places 1..6) into the point notation; `width` gets the
+// characters before the point, sign included.
+bool AppendWholeScaledDown(std::string_view text, int places, int minDecimals, std::size_t& width,
+                           std::string& out);
+// A number with at most `places` decimals, moved `places` to the left: a whole number, no rounding.
+bool AppendDecimalScaledUp(std::string_view text, int places, std::string& out);
+
 }  // namespace dotshift

@@ -131,59 +131,65 @@ void LineConverter::Scan(std::string_view line)
 
 void LineConverter::ConvertLine(std::string_view source, std::string& out)
 {
+    ScanLine(source);
+    out.clear();
+    AppendScanned(out);
+}
+
+void LineConverter::AppendConvertedLine(std::string_view source, std::string& out)
+{
+    ScanLine(source);
+    AppendScanned(out);
+}
+
+void LineConverter::ScanLine(std::string_view source)
+{
     // A stray line feed at the end becomes a carriage return, also on lines left alone.
-    const bool strayLf = !source.empty() && source.back() == '\n';
-    const std::string_view line = strayLf ? source.substr(0, source.size() - 1) : source;
-    auto finish = [&](std::string& text) {
-        if (strayLf) {
-            text.push_back('\r');
-        }
-    };
+    strayLf_ = !source.empty() && source.back() == '\n';
+    line_ = strayLf_ ? source.substr(0, source.size() - 1) : source;
 
     replacements_.clear();
     keptWords_.clear();
+    texts_.clear();
     // A byte-order mark before the first line's first character does not hide it.
     const std::size_t first =
         source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     if (source.size() > first && (source[first] == 'O' || source[first] == ':')) {
-        out.assign(line);
-        finish(out);
         return;
     }
 
-    texts_.clear();
-    unsigned char anyByte = 0;
-    for (char c : line) {
-        anyByte |= static_cast<unsigned char>(c);
-    }
     // In UTF-8 every byte >= 0x80 simply is no letter, digit or bracket, which the byte classes
     // already say; only CP932 needs to know where a double-byte character's second byte is.
-    const bool hasHighBytes = (anyByte & 0x80) != 0 && options_.encoding == TextEncoding::Cp932;
+    bool hasHighBytes = false;
+    if (options_.encoding == TextEncoding::Cp932) {
+        unsigned char anyByte = 0;
+        for (char c : line_) {
+            anyByte |= static_cast<unsigned char>(c);
+        }
+        hasHighBytes = (anyByte & 0x80) != 0;
+    }
     if (hasHighBytes) {
-        MarkSecondBytes(line);
+        MarkSecondBytes(line_);
     }
     if (withPoint_) {
-        hasHighBytes ? Scan<true, true>(line) : Scan<true, false>(line);
+        hasHighBytes ? Scan<true, true>(line_) : Scan<true, false>(line_);
     } else {
-        hasHighBytes ? Scan<false, true>(line) : Scan<false, false>(line);
+        hasHighBytes ? Scan<false, true>(line_) : Scan<false, false>(line_);
     }
+}
 
-    if (replacements_.empty()) {
-        out.assign(line);
-        finish(out);
-        return;
-    }
-    result_.clear();
-    result_.reserve(line.size() + texts_.size() + 2);
+void LineConverter::AppendScanned(std::string& out) const
+{
     std::size_t copied = 0;
     for (auto it = replacements_.rbegin(); it != replacements_.rend(); ++it) {
-        result_.append(line, copied, it->begin - copied);
-        result_.append(texts_, it->textBegin, it->textEnd - it->textBegin);
+        out.append(line_, copied, it->begin - copied);
+        out.append(texts_, it->textBegin, it->textEnd - it->textBegin);
         copied = it->end;
     }
-    result_.append(line, copied, std::string_view::npos);
-    finish(result_);
-    out.swap(result_);
+    out.append(line_, copied, std::string_view::npos);
+    if (strayLf_) {
+        out.push_back('\r');
+    }
 }
 
 void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std::size_t end)
@@ -197,17 +203,23 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
         return;
     }
 
-    DecimalNumber number;
-    if (!ReadDecimal(t, number)) {
-        std::string word(1, line[letter]);
-        word += collected.substr(0, collected.find_last_not_of(' ') + 1);
-        throw NumberError(std::string(t), std::move(word));
-    }
-
     const std::size_t textBegin = texts_.size();
+    const int places = DecimalPlaces(options_.increment);
+    std::size_t width = 0;
+    if (withPoint_ ? AppendWholeScaledDown(t, places, minDecimals_, width, texts_)
+                   : AppendDecimalScaledUp(t, places, texts_)) {
+        // The common case, done without the general digit walk.
+    } else {
+        DecimalNumber number;
+        if (!ReadDecimal(t, number)) {
+            std::string word(1, line[letter]);
+            word += collected.substr(0, collected.find_last_not_of(' ') + 1);
+            throw NumberError(std::string(t), std::move(word));
+        }
+        width = withPoint_ ? AppendScaled(number, -places, places, minDecimals_, texts_)
+                           : AppendScaled(number, places, 0, 0, texts_);
+    }
     if (withPoint_) {
-        const std::size_t width = AppendScaled(number, -DecimalPlaces(options_.increment),
-                                               DecimalPlaces(options_.increment), minDecimals_, texts_);
         // Sign and integer digits right-aligned in alignDigits + 1 places; a longer number is not cut.
         const std::int64_t blanks = std::clamp<std::int64_t>(
             static_cast<std::int64_t>(options_.alignDigits) + 1 - static_cast<std::int64_t>(width), 0,
@@ -215,8 +227,6 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
         if (blanks > 0) {
             texts_.insert(textBegin, static_cast<std::size_t>(blanks), ' ');
         }
-    } else {
-        AppendScaled(number, DecimalPlaces(options_.increment), 0, 0, texts_);
     }
     replacements_.push_back({letter + 1, end, textBegin, texts_.size()});
 }

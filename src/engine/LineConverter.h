@@ -25,6 +25,10 @@ public:
     // The same into `out`, reusing its storage; `out` is untouched when it throws.
     void ConvertLine(std::string_view line, std::string& out);
 
+    // The same appended to `out`, for callers that gather many lines into one buffer; `out` is
+    // untouched when it throws.
+    void AppendConvertedLine(std::string_view line, std::string& out);
+
     bool InComment() const noexcept { return inComment_; }
 
     // The words the last ConvertLine call rewrote, from the line's end towards its start, with
@@ -58,6 +62,9 @@ private:
         std::size_t textEnd;
     };
 
+    // Finds the words to rewrite (may throw); AppendScanned then writes the line with them.
+    void ScanLine(std::string_view source);
+    void AppendScanned(std::string& out) const;
     void MarkSecondBytes(std::string_view line);
     template <bool kWithPoint, bool kHighBytes>
     void Scan(std::string_view line);
@@ -72,7 +79,8 @@ private:
     // Per-line work areas, kept to avoid allocating on every line.
     std::vector<Replacement> replacements_;
     std::string texts_;
-    std::string result_;
+    std::string_view line_;  // the line being converted, without a stray line feed
+    bool strayLf_ = false;
     std::vector<std::uint8_t> secondByte_;
     bool noteKeptWords_ = false;
     std::vector<std::size_t> keptWords_;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
+#include "engine/LineContext.h"
 #include "engine/LineConverter.h"
 
 namespace dotshift {
@@ -34,8 +37,11 @@ Exact Normalized(bool negative, std::string digits, long exponent)
     return {negative, std::move(digits), exponent};
 }
 
-std::string_view Trimmed(std::string_view text)
+inline std::string_view Trimmed(std::string_view text)
 {
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
+        return text;
+    }
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return {};
@@ -209,91 +215,66 @@ Exact Shifted(Exact value, long places)
     return value;
 }
 
-bool IsLetter(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// What a line says outside its "( )" comments, as far as the warnings care.
-struct LineContext {
-    bool macro = false;
-    bool dwell = false;
-    int feedMode = 0;  // the last of G93, G94, G95 on the line, 0 for none
-};
-
-// Which bytes Examine stops at; everything else (digits, points, blanks, signs) passes at once.
-enum : std::uint8_t { kLetter = 1, kMacroChar = 2, kOpen = 4, kClose = 8 };
-
-constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
-{
-    std::array<std::uint8_t, 256> classes{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        classes[static_cast<std::size_t>(c)] = kLetter;
-    }
-    classes['#'] = classes['['] = classes['='] = kMacroChar;
-    classes['('] = kOpen;
-    classes[')'] = kClose;
-    return classes;
-}
-constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
-
-LineContext Examine(std::string_view line)
-{
-    static constexpr std::array<std::string_view, 12> kKeywords = {
-        "IF", "WHILE", "GOTO", "EQ", "NE", "GT", "GE", "LT", "LE", "AND", "OR", "XOR"};
-    LineContext context;
-    const std::size_t n = line.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t cls = kExamineClasses[static_cast<unsigned char>(line[i])];
-        if (cls == 0) {
-            continue;
-        }
-        if (cls & kOpen) {
-            const auto close = line.find(')', i + 1);
-            if (close == std::string_view::npos) {
-                break;
-            }
-            i = close;
-        } else if (cls & kMacroChar) {
-            context.macro = true;
-        } else if (cls & kLetter) {
-            std::size_t end = i + 1;
-            while (end < n && kExamineClasses[static_cast<unsigned char>(line[end])] == kLetter) {
-                ++end;
-            }
-            if (end - i > 1) {
-                const std::string_view run = line.substr(i, end - i);
-                context.macro |=
-                    std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
-            } else if (line[i] == 'G') {
-                std::size_t digitsEnd = end;
-                int code = 0;
-                while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - end < 4) {
-                    code = code * 10 + (line[digitsEnd] - '0');
-                    ++digitsEnd;
-                }
-                const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
-                if (digitsEnd > end && whole) {
-                    context.dwell |= code == 4;
-                    if (code == 93 || code == 94 || code == 95) {
-                        context.feedMode = code;
-                    }
-                }
-            }
-            i = end - 1;
-        }
-    }
-    return context;
-}
-
 std::size_t DigitCount(std::string_view text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
+}
+
+// The proof of the common case, by converting back digit by digit: whether `plain`
+// ("[-]digits") is `pointed` ("[-]digits.digits", at most `places` decimals) moved `places` to
+// the left, exactly. Both are walked once from their ends; where one runs out, the other may only
+// hold leading zeros. False also when it cannot tell (rounding, texts of another form): the
+// general proof decides those.
+bool ProvenByDigits(std::string_view pointed, std::string_view plain, int places)
+{
+    const char* a = pointed.data();
+    const char* const aEnd = a + pointed.size();
+    const char* b = plain.data();
+    const char* p = b + plain.size();
+    const bool aNegative = a != aEnd && *a == '-';
+    const bool bNegative = b != p && *b == '-';
+    a += aNegative ? 1 : 0;
+    b += bNegative ? 1 : 0;
+
+    const char* point = aEnd;
+    int decimals = 0;
+    while (point != a && point[-1] != '.') {
+        --point;
+        if (++decimals > places) {
+            return false;
+        }
+    }
+    if (point == a) {
+        return false;  // no point
+    }
+    --point;
+
+    unsigned bad = 0;
+    bool nonZero = false;
+    auto compare = [&](char digit) {
+        const char got = p != b ? *--p : '0';
+        bad |= static_cast<unsigned>(static_cast<unsigned char>(digit) - '0' > 9) |
+               static_cast<unsigned>(got != digit);
+        nonZero |= digit != '0';
+    };
+    for (int zeros = places - decimals; zeros > 0; --zeros) {
+        compare('0');
+    }
+    for (const char* c = aEnd; c != point + 1;) {
+        compare(*--c);
+    }
+    for (const char* c = point; c != a;) {
+        compare(*--c);
+    }
+    while (p != b) {
+        bad |= static_cast<unsigned>(*--p != '0');
+    }
+    return bad == 0 && (aNegative == bNegative || !nonZero);
 }
 
 }  // namespace
@@ -304,9 +285,16 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     const int places = DecimalPlaces(options.increment);
     oldNumber = Trimmed(oldNumber);
     newNumber = Trimmed(newNumber);
+    NumberProof proof;
+    // Only a "yes" from the short proof is final: the general one answers everything else.
+    const bool intoPoint = options.direction == ConversionDirection::WithPoint;
+    if (ProvenByDigits(intoPoint ? newNumber : oldNumber, intoPoint ? oldNumber : newNumber,
+                       places)) {
+        proof.proven = true;
+        return proof;
+    }
     const DigitsView oldDigits = ViewDigits(oldNumber);
     const DigitsView newDigits = ViewDigits(newNumber);
-    NumberProof proof;
     if (options.direction == ConversionDirection::WithPoint) {
         proof.proven = SameValue(newDigits, oldDigits, -places);
         return proof;
@@ -380,7 +368,7 @@ std::string_view WarningKindName(WarningKind kind)
 }
 
 Reviewer::Reviewer(const ConversionOptions& options, bool keepChanges)
-    : options_(options), keepChanges_(keepChanges)
+    : options_(options), places_(DecimalPlaces(options.increment)), keepChanges_(keepChanges)
 {
 }
 
@@ -426,7 +414,7 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
     if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
         return;
     }
-    const LineContext context = Examine(line);
+    const LineContext context = ExamineLine(line);
     if (context.feedMode != 0) {
         feedMode_ = context.feedMode;
     }
@@ -456,13 +444,18 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
         }
 
         // The proof: the written number, read back, is the old value moved by the increment.
-        const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
-        if (!proof.proven && !failure_) {
-            failure_ = ProofFailure{lineNumber, column, before(), after()};
-        }
-        if (proof.roundedBy) {
-            Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
-                 *proof.roundedBy);
+        // Most words pass the short one; the general one also says what rounding changed.
+        const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
+        if (!ProvenByDigits(intoPoint ? newNumber : oldNumber, intoPoint ? oldNumber : newNumber,
+                            places_)) {
+            const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
+            if (!proof.proven && !failure_) {
+                failure_ = ProofFailure{lineNumber, column, before(), after()};
+            }
+            if (proof.roundedBy) {
+                Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
+                     *proof.roundedBy);
+            }
         }
 
         if (context.macro) {
@@ -475,7 +468,7 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
             const std::string mode = "G" + std::to_string(feedMode_);
             Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
         }
-        if (DigitCount(newNumber) > 8) {
+        if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
             Warn(lineNumber, column, before(), WarningKind::Digits, after(), after());
         }
     }

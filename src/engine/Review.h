@@ -131,6 +131,7 @@ private:
               std::string detailJa = {}, std::string detailEn = {});
 
     ConversionOptions options_;
+    int places_;
     bool keepChanges_;
     bool keepMarks_ = false;
     ChangeMarks marks_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,3 +64,62 @@ TEST(AppendScaled, ShiftsRoundsAndWritesExactly)
 }
 
 }  // namespace
+
+// The shortcuts must write exactly what the general walk writes, or nothing at all.
+TEST(AppendScaled, ShortcutsAgreeWithTheGeneralWalk)
+{
+    std::vector<std::string> texts = {"0",   "-0",  "5",    "-5",   "007",    "1250", "1000",
+                                      "-00", "0.",  ".5",   "-.",   ".",      "5.",   "1.25",
+                                      "-0.05", "00.000", "12.3456", "1-2", "-", "",   "1.2.3",
+                                      "999999999999999999999999", "-.000001", "0.0000001"};
+    std::uint64_t state = 12345;
+    auto next = [&state](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = next(3) == 0 ? "-" : "";
+        const auto before = next(12);
+        for (std::uint64_t d = 0; d < before; ++d) {
+            text += static_cast<char>('0' + (next(3) == 0 ? 0 : next(10)));
+        }
+        if (next(2) == 0) {
+            text += '.';
+            const auto after = next(9);
+            for (std::uint64_t d = 0; d < after; ++d) {
+                text += static_cast<char>('0' + next(10));
+            }
+        }
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        DecimalNumber number;
+        const bool readable = ReadDecimal(text, number);
+        for (int places = 1; places <= 6; ++places) {
+            for (const int minDecimals : {1, places}) {
+                std::string fast;
+                std::size_t width = 0;
+                if (AppendWholeScaledDown(text, places, minDecimals, width, fast)) {
+                    ASSERT_TRUE(readable) << text;
+                    std::string general;
+                    EXPECT_EQ(AppendScaled(number, -places, places, minDecimals, general), width);
+                    EXPECT_EQ(fast, general) << text << " places " << places;
+                } else {
+                    EXPECT_TRUE(fast.empty());
+                    EXPECT_TRUE(!readable || text.find('.') != std::string::npos) << text;
+                }
+            }
+            std::string fast;
+            if (AppendDecimalScaledUp(text, places, fast)) {
+                ASSERT_TRUE(readable) << text;
+                std::string general;
+                AppendScaled(number, places, 0, 0, general);
+                EXPECT_EQ(fast, general) << text << " places " << places;
+            } else {
+                EXPECT_TRUE(fast.empty());
+                EXPECT_TRUE(!readable || number.fractionDigits.size() > static_cast<std::size_t>(places))
+                    << text;
+            }
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -102,6 +104,15 @@ TEST(Review, ProofAcceptsOnlyTheExactValue)
         {"rounded half away", Options(W), "-1.0005", "-1001", true, "0.0005"},
         {"rounded to zero", Options(W), "-0.0004", "0", true, "0.0004"},
         {"rounded the wrong way", Options(W), "1.0005", "1000", false, ""},
+        {"zero into point", Options(P), "-0", "0.000", true, ""},
+        {"zero made one", Options(P), "0", "0.001", false, ""},
+        {"zero into increments", Options(W), "-.000", "0", true, ""},
+        {"a point left in increments", Options(W), "1.5", "1500.", false, ""},
+        {"moved the wrong way", Options(P), "5", "0.050", false, ""},
+        {"sign gained", Options(P), "5", "-0.005", false, ""},
+        {"18 digits", Options(P), "123456789012345678", "123456789012345.678", true, ""},
+        {"19 digits, one off", Options(P), "1234567890123456789", "1234567890123456.788", false,
+         ""},
         {"a long number", Options(W, 6), "123456789012345678901.5", "123456789012345678901500000",
          true, ""},
         {"a long number, one digit off", Options(W, 6), "123456789012345678901.5",
@@ -132,6 +143,35 @@ TEST(Review, EveryConverterOutputIsProven)
             }
             EXPECT_FALSE(reviewer.Failure()) << places;
         }
+    }
+}
+
+TEST(Review, ProofCatchesAnyChangedDigit)
+{
+    std::uint64_t state = 99;
+    auto next = [&state](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const auto direction = next(2) == 0 ? P : W;
+        ConversionOptions options = Options(direction, static_cast<int>(next(6)) + 1);
+        std::string number = next(2) == 0 ? "-" : "";
+        const auto digits = next(22) + 1;
+        for (std::uint64_t d = 0; d < digits; ++d) {
+            number += static_cast<char>('0' + next(10));
+        }
+        if (direction == W) {
+            number.insert(number.size() - next(digits + 1), ".");
+        }
+        LineConverter converter(options);
+        converter.ConvertLine("X" + number);
+        ASSERT_EQ(converter.ConvertedWordCount(), 1U) << number;
+        std::string after(converter.ConvertedWordAt(0).newNumber);
+        EXPECT_TRUE(ProveConvertedNumber(number, after, options).proven) << number << " " << after;
+        const auto last = after.find_last_of("0123456789");
+        after[last] = static_cast<char>('0' + (after[last] - '0' + 1 + next(9)) % 10);
+        EXPECT_FALSE(ProveConvertedNumber(number, after, options).proven) << number << " " << after;
     }
 }
 
