@@ -138,9 +138,9 @@ bool AppendWholeScaledDown(std::string_view text, int places, int minDecimals, s
         integer = "0";
     }
     char fraction[8];
-    const std::size_t lead = n < p ? p - n : 0;
-    std::fill(fraction, fraction + lead, '0');
-    std::copy(digits.end() - static_cast<std::ptrdiff_t>(p - lead), digits.end(), fraction + lead);
+    for (std::size_t i = 0; i < p; ++i) {
+        fraction[i] = i + n < p ? '0' : digits[n - p + i];
+    }
     std::size_t fractionLength = p;
     while (fractionLength > static_cast<std::size_t>(std::max(minDecimals, 0)) &&
            fraction[fractionLength - 1] == '0') {
@@ -148,16 +148,19 @@ bool AppendWholeScaledDown(std::string_view text, int places, int minDecimals, s
     }
     // Written in one piece: appending character by character costs more than the work itself.
     const bool sign = negative && nonZero;
+    // (Plain loops: the pieces are a few bytes, shorter than a call to memcpy.)
     char written[96];
     std::size_t length = 0;
     written[length] = '-';
     length += sign ? 1 : 0;
-    std::memcpy(written + length, integer.data(), integer.size());
-    length += integer.size();
+    for (const char c : integer) {
+        written[length++] = c;
+    }
     written[length] = '.';
     length += fractionLength > 0 ? 1 : 0;
-    std::memcpy(written + length, fraction, fractionLength);
-    length += fractionLength;
+    for (std::size_t i = 0; i < fractionLength; ++i) {
+        written[length++] = fraction[i];
+    }
     out.append(written, length);
     width = (sign ? 1 : 0) + integer.size();
     return true;

@@ -1,11 +1,17 @@
 #include "engine/LineConverter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/Cp932Chars.h"
 #include "engine/DecimalNumber.h"
 #include "engine/NumberError.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dotshift {
 
@@ -158,15 +164,16 @@ void LineConverter::ScanLine(std::string_view source)
         return;
     }
 
+    // Most lines are read sixteen bytes at a time; a line with brackets while they can open a
+    // comment, or with CP932 double-byte characters, goes byte by byte.
+    const LineBytes bytes = MarkLineBytes(line_);
     // In UTF-8 every byte >= 0x80 simply is no letter, digit or bracket, which the byte classes
     // already say; only CP932 needs to know where a double-byte character's second byte is.
-    bool hasHighBytes = false;
-    if (options_.encoding == TextEncoding::Cp932) {
-        unsigned char anyByte = 0;
-        for (char c : line_) {
-            anyByte |= static_cast<unsigned char>(c);
-        }
-        hasHighBytes = (anyByte & 0x80) != 0;
+    const bool hasHighBytes = bytes.anyHighByte && options_.encoding == TextEncoding::Cp932;
+    const bool commentsMatter = !withPoint_ && (bytes.anyBracket || inComment_);
+    if (bytes.marked && !hasHighBytes && !commentsMatter && !byteByByte_) {
+        withPoint_ ? ScanMarked<true>(line_) : ScanMarked<false>(line_);
+        return;
     }
     if (hasHighBytes) {
         MarkSecondBytes(line_);
@@ -175,6 +182,122 @@ void LineConverter::ScanLine(std::string_view source)
         hasHighBytes ? Scan<true, true>(line_) : Scan<true, false>(line_);
     } else {
         hasHighBytes ? Scan<false, true>(line_) : Scan<false, false>(line_);
+    }
+}
+
+LineConverter::LineBytes LineConverter::MarkLineBytes(std::string_view line)
+{
+    LineBytes result;
+#if defined(__SSE2__)
+    const std::size_t n = line.size();
+    const std::size_t words = (n + 63) / 64;
+    numberBits_.resize(words);
+    pointBits_.resize(words);
+    const __m128i zero = _mm_set1_epi8('0' - 1);
+    const __m128i nine = _mm_set1_epi8('9' + 1);
+    unsigned high = 0;
+    unsigned brackets = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+        std::uint64_t numbers = 0;
+        std::uint64_t points = 0;
+        for (std::size_t part = 0; part < 4; ++part) {
+            const std::size_t at = word * 64 + part * 16;
+            if (at >= n) {
+                break;
+            }
+            // The last part of a line of 16 bytes or more is the line's last 16 bytes, its
+            // masks moved down to where the part starts: no byte outside the line is read.
+            __m128i v;
+            unsigned drop = 0;
+            if (n - at >= 16) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            } else if (n >= 16) {
+                drop = static_cast<unsigned>(16 - (n - at));
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
+            } else {
+                alignas(16) char tail[16] = {};  // a zero byte is no number character
+                std::memcpy(tail, line.data() + at, n - at);
+                v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+            }
+            const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+            const __m128i number = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmpgt_epi8(nine, v)), point),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+            const __m128i bracket =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(')'))),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+            const auto mask = [drop](__m128i bytes) {
+                return static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> drop;
+            };
+            numbers |= static_cast<std::uint64_t>(mask(number)) << (part * 16);
+            points |= static_cast<std::uint64_t>(mask(point)) << (part * 16);
+            high |= mask(v);
+            brackets |= mask(bracket);
+        }
+        numberBits_[word] = numbers;
+        pointBits_[word] = points;
+    }
+    result.marked = true;
+    result.anyHighByte = high != 0;
+    result.anyBracket = brackets != 0;
+#else
+    for (const char c : line) {
+        result.anyHighByte |= (static_cast<unsigned char>(c) & 0x80) != 0;
+    }
+#endif
+    return result;
+}
+
+namespace {
+
+// The highest set bit of `bits` below position `end`, or npos.
+std::size_t LastBitBefore(const std::vector<std::uint64_t>& bits, std::size_t end, bool set)
+{
+    std::size_t word = end / 64;
+    std::uint64_t below = end % 64 == 0 ? 0 : (~0ULL >> (64 - end % 64));
+    if (below == 0) {
+        if (word == 0) {
+            return std::string_view::npos;
+        }
+        --word;
+        below = ~0ULL;
+    }
+    for (;;) {
+        const std::uint64_t candidates = (set ? bits[word] : ~bits[word]) & below;
+        if (candidates != 0) {
+            return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(candidates));
+        }
+        if (word == 0) {
+            return std::string_view::npos;
+        }
+        --word;
+        below = ~0ULL;
+    }
+}
+
+}  // namespace
+
+template <bool kWithPoint>
+void LineConverter::ScanMarked(std::string_view line)
+{
+    // The same walk as Scan, from one byte that is no number character to the one before it.
+    std::size_t end = line.size();
+    for (std::size_t i = LastBitBefore(numberBits_, end, false); i != std::string_view::npos;
+         i = LastBitBefore(numberBits_, end, false)) {
+        const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
+        if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
+            const std::size_t point = LastBitBefore(pointBits_, end, true);
+            const bool collectedPoint = point != std::string_view::npos && point > i;
+            if (collectedPoint != kWithPoint) {
+                ConvertNumber(line, i, end);
+            } else if (noteKeptWords_) {
+                keptWords_.push_back(i);
+            }
+        }
+        end = i;
     }
 }
 
@@ -198,7 +321,8 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
     if (collected == "-") {
         return;
     }
-    const std::string_view t = TrimBlanks(collected);
+    const std::string_view t =
+        collected.front() != ' ' && collected.back() != ' ' ? collected : TrimBlanks(collected);
     if (t.empty()) {
         return;
     }

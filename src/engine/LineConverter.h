@@ -54,6 +54,10 @@ public:
 
     const ConversionOptions& Options() const noexcept { return options_; }
 
+    // Read every line byte by byte, never sixteen bytes at a time: the plain reading, to check
+    // the wide one against.
+    void SetByteByByte(bool on) noexcept { byteByByte_ = on; }
+
 private:
     struct Replacement {
         std::size_t begin;      // first byte of the old number
@@ -66,6 +70,16 @@ private:
     void ScanLine(std::string_view source);
     void AppendScanned(std::string& out) const;
     void MarkSecondBytes(std::string_view line);
+    // Which bytes are number characters and points, one bit each, where the processor can say it
+    // sixteen bytes at a time (marked); and whether the line holds bytes that need the byte loop.
+    struct LineBytes {
+        bool marked = false;
+        bool anyHighByte = false;
+        bool anyBracket = false;
+    };
+    LineBytes MarkLineBytes(std::string_view line);
+    template <bool kWithPoint>
+    void ScanMarked(std::string_view line);
     template <bool kWithPoint, bool kHighBytes>
     void Scan(std::string_view line);
     void ConvertNumber(std::string_view line, std::size_t letter, std::size_t end);
@@ -82,6 +96,9 @@ private:
     std::string_view line_;  // the line being converted, without a stray line feed
     bool strayLf_ = false;
     std::vector<std::uint8_t> secondByte_;
+    std::vector<std::uint64_t> numberBits_;
+    std::vector<std::uint64_t> pointBits_;
+    bool byteByByte_ = false;
     bool noteKeptWords_ = false;
     std::vector<std::size_t> keptWords_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -279,3 +280,54 @@ TEST(ConvertLine, EveryIncrementWritesItsPlaces)
 }
 
 }  // namespace
+
+// Lines are read sixteen bytes at a time where they can be; the result must be the byte-by-byte
+// reading's, whatever the line, the direction and the comment state carried between lines.
+TEST(ConvertLine, WideReadingAgreesWithByteByByte)
+{
+    const std::vector<std::string> pieces = {
+        "X", "Y", "Z", "N", "G", "F", "A", "x", "1", "0", "25", "-", ".", " ", " ", "(", ")", "[",
+        "]", "#", "=", "\x82\xa0", "\x81\x5b", "\xe3\x81\x82", "O", ":", "\n", "1234567", "*", "%"};
+    std::uint64_t state = 3;
+    auto next = [&state](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    for (const auto direction : {ConversionDirection::WithPoint, ConversionDirection::WithoutPoint}) {
+        for (const auto encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+            ConversionOptions options;
+            options.direction = direction;
+            options.encoding = encoding;
+            LineConverter wide(options);
+            LineConverter plain(options);
+            wide.SetNoteKeptWords(true);
+            plain.SetNoteKeptWords(true);
+            plain.SetByteByByte(true);
+            for (int i = 0; i < 20000; ++i) {
+                std::string line;
+                const auto count = next(30);
+                for (std::uint64_t k = 0; k < count; ++k) {
+                    line += pieces[next(pieces.size())];
+                }
+                std::string fromWide = "untouched";
+                std::string fromPlain = "untouched";
+                bool wideThrew = false;
+                bool plainThrew = false;
+                try {
+                    wide.ConvertLine(line, fromWide);
+                } catch (const NumberError&) {
+                    wideThrew = true;
+                }
+                try {
+                    plain.ConvertLine(line, fromPlain);
+                } catch (const NumberError&) {
+                    plainThrew = true;
+                }
+                ASSERT_EQ(wideThrew, plainThrew) << line;
+                ASSERT_EQ(fromWide, fromPlain) << line;
+                ASSERT_EQ(wide.InComment(), plain.InComment()) << line;
+                ASSERT_EQ(wide.KeptWordLetters(), plain.KeptWordLetters()) << line;
+            }
+        }
+    }
+}
