@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <future>
+#include <utility>
 #include <vector>
 
 #include "cli/EncodingSniffer.h"
 #include "cli/Messages.h"
+#include "engine/ConversionRecord.h"
 #include "engine/LineConverter.h"
 #include "engine/LineSplitter.h"
 #include "engine/NumberError.h"
@@ -55,16 +61,29 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         converter.emplace(options);
         converter->SetNoteKeptWords(true);
     };
-    auto passReview = [&] {
+    // Hands on what the reviewer found on lines before `untilLine`, line by line: the changed
+    // words of a line, then its warnings.
+    auto passReview = [&](std::size_t untilLine) {
         if (reviewer.Warnings().empty() && reviewer.Changes().empty()) {
             return;
         }
-        for (const auto& change : reviewer.TakeChanges()) {
-            review.change(change);
-        }
-        for (const auto& warning : reviewer.TakeWarnings()) {
-            if (review.warning) {
-                review.warning(warning);
+        const std::vector<ChangedWord> changes = reviewer.TakeChanges();
+        const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+        std::size_t c = 0;
+        std::size_t w = 0;
+        while (c < changes.size() || w < warnings.size()) {
+            const std::size_t line = std::min(c < changes.size() ? changes[c].line : SIZE_MAX,
+                                              w < warnings.size() ? warnings[w].line : SIZE_MAX);
+            if (line >= untilLine) {
+                break;
+            }
+            for (; c < changes.size() && changes[c].line == line; ++c) {
+                review.change(changes[c]);
+            }
+            for (; w < warnings.size() && warnings[w].line == line; ++w) {
+                if (review.warning) {
+                    review.warning(warnings[w]);
+                }
             }
         }
     };
@@ -75,10 +94,61 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     std::string held;  // what was read before the encoding was known
 
     LineSplitter splitter;
-    std::string pending;
-    pending.reserve(kChunkSize + 4096);
     std::size_t lineNumber = 0;
     std::optional<ConversionFailure> failure;
+
+    // Lines are converted in batches of about a megabyte. While one batch is reviewed on a second
+    // thread, the next is converted; a batch is written once its review has passed.
+    struct Batch {
+        ConversionRecord record;
+        std::string output;
+    };
+    std::array<Batch, 2> batches;
+    Batch* filling = &batches[0];
+    Batch* inReview = nullptr;
+    filling->output.reserve(kChunkSize + 4096);
+    std::future<void> reviewing;  // after the batches: it is waited for before they go
+
+    // Waits for the batch in review, then hands on its findings and writes it (unless the run
+    // stopped after it), or stops the run at a number that failed its proof.
+    auto finishReview = [&](bool writeOutput) {
+        if (inReview == nullptr) {
+            return;
+        }
+        if (reviewing.valid()) {
+            reviewing.get();
+        }
+        Batch* done = std::exchange(inReview, nullptr);
+        if (const auto& proof = reviewer.Failure()) {
+            passReview(proof->line);
+            failure = ConversionFailure{
+                proof->line, "internal error: " + proof->before + " became " + proof->after +
+                                 ", which does not read back as the same value; nothing written"};
+            return;
+        }
+        passReview(SIZE_MAX);
+        if (writeOutput && !done->output.empty()) {
+            write(done->output);
+        }
+    };
+    // Sends the filled batch to review: on the second thread when more lines follow, here when
+    // it is the last.
+    auto handOver = [&](bool last) {
+        finishReview(true);
+        if (failure) {
+            return;
+        }
+        inReview = filling;
+        filling = inReview == &batches[0] ? &batches[1] : &batches[0];
+        filling->record.Clear();
+        filling->output.clear();
+        if (last) {
+            reviewer.ReviewRecord(inReview->record);
+        } else {
+            reviewing = std::async(std::launch::async,
+                                   [&reviewer, batch = inReview] { reviewer.ReviewRecord(batch->record); });
+        }
+    };
 
     auto sink = [&](std::string_view line, LineBreak lineBreak) {
         if (failure) {
@@ -86,24 +156,16 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
         ++lineNumber;
         try {
-            converter->AppendConvertedLine(line, pending);
+            converter->AppendConvertedLine(line, filling->output);
         } catch (const NumberError& error) {
             failure = ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
                                                         NotANumberMessage(Shortened(error.Text()))};
             return;
         }
-        reviewer.ReviewLine(lineNumber, line, *converter);
-        if (const auto& proof = reviewer.Failure()) {
-            failure = ConversionFailure{
-                lineNumber, "internal error: " + proof->before + " became " + proof->after +
-                                ", which does not read back as the same value; nothing written"};
-            return;
-        }
-        passReview();
-        pending += BreakFor(eol_, lineBreak);
-        if (pending.size() >= kChunkSize) {
-            write(pending);
-            pending.clear();
+        filling->output += BreakFor(eol_, lineBreak);
+        filling->record.AddLine(lineNumber, line, *converter);
+        if (filling->output.size() >= kChunkSize) {
+            handOver(false);
         }
     };
     auto startHeld = [&](TextEncoding decided) {
@@ -151,13 +213,21 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
     }
     if (failure) {
+        // The lines before the one that failed are reviewed first: a proof that fails there is
+        // the first fault of the file.
+        const auto unconverted = std::move(failure);
+        failure.reset();
+        handOver(true);
+        finishReview(false);
+        return failure ? failure : unconverted;
+    }
+    handOver(true);
+    finishReview(true);
+    if (failure) {
         return failure;
     }
     reviewer.Finish();
-    passReview();
-    if (!pending.empty()) {
-        write(pending);
-    }
+    passReview(SIZE_MAX);
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/ConversionRecord.h"
 #include "engine/LineContext.h"
 #include "engine/LineConverter.h"
 
@@ -408,6 +409,23 @@ void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, Warn
 
 void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
                           const LineConverter& converter)
+{
+    ReviewWords(lineNumber, line, converter);
+}
+
+void Reviewer::ReviewRecord(const ConversionRecord& record)
+{
+    for (std::size_t i = 0; i < record.LineCount(); ++i) {
+        const ConversionRecord::Line line = record.LineAt(i);
+        ReviewWords(line.Number(), line.Text(), line);
+        if (failure_) {
+            return;
+        }
+    }
+}
+
+template <class Words>
+void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter)
 {
     const std::size_t count = converter.ConvertedWordCount();
     const std::size_t keptCount = converter.KeptWordLetters().size();

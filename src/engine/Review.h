@@ -12,6 +12,7 @@
 
 namespace dotshift {
 
+class ConversionRecord;
 class LineConverter;
 
 // What deserves a second look before a converted program goes to a machine. A warning is a
@@ -107,6 +108,8 @@ public:
     // After `converter` converted `line` (the text it was given) without an error. The converter
     // must note kept words (LineConverter::SetNoteKeptWords) for the "mixed" warning.
     void ReviewLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter);
+    // The same for recorded lines, in order; stops at the first line whose proof fails.
+    void ReviewRecord(const ConversionRecord& record);
 
     // After the last line: the file-wide warnings ("mixed").
     void Finish();
@@ -127,6 +130,8 @@ private:
         std::string word;
     };
 
+    template <class Words>
+    void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
     void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
               std::string detailJa = {}, std::string detailEn = {});
 

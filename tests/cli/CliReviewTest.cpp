@@ -1,5 +1,10 @@
 // The review from the command line: warnings on standard error, --check, --report.
+#include <regex>
+#include <vector>
+
 #include "cli/CliFixture.h"
+#include "engine/LineConverter.h"
+#include "engine/Review.h"
 
 using dotshift::testing::Cli;
 
@@ -59,6 +64,107 @@ TEST_F(Cli, ReportListsEveryChangedWordAndWarningAsJsonLines)
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --report - part.nc").status, 2);
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check --report - part.nc").out,
               Read("review.jsonl"));
+}
+
+// A program of several megabytes is reviewed in batches beside its conversion; what the review
+// finds must come out as a review of one line after the other would give it, in that order.
+std::string LargeProgram(std::size_t lines, std::size_t brokenLine = 0)
+{
+    std::string program;
+    for (std::size_t n = 1; n <= lines; ++n) {
+        if (n == brokenLine) {
+            program += "X1.2.3\r\n";
+        } else if (n % 997 == 0) {
+            program += "G01 X1.23456 Y2.\r\n";
+        } else if (n % 1500 == 0) {
+            program += "#1=5 X1.5\r\n";
+        } else {
+            program += "N10 G01 X12.345 Y-6.789 Z-0.5\r\n";
+        }
+    }
+    return program;
+}
+
+// "line:column:kind" of every warning, and "line:column:change" of every changed word, as a
+// review of one line after the other finds them, up to `lastLine`.
+std::vector<std::string> ExpectedFindings(const std::string& program, std::size_t lastLine,
+                                          bool withChanges)
+{
+    dotshift::ConversionOptions options;
+    options.direction = dotshift::ConversionDirection::WithoutPoint;
+    dotshift::LineConverter converter(options);
+    converter.SetNoteKeptWords(true);
+    dotshift::Reviewer reviewer(options, withChanges);
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (std::size_t n = 1; n <= lastLine; ++n) {
+        const std::size_t end = program.find("\r\n", start);
+        const std::string line = program.substr(start, end - start);
+        start = end + 2;
+        converter.ConvertLine(line);
+        reviewer.ReviewLine(n, line, converter);
+        for (const auto& change : reviewer.TakeChanges()) {
+            found.push_back(std::to_string(change.line) + ":" + std::to_string(change.column) +
+                            ":change");
+        }
+        for (const auto& warning : reviewer.TakeWarnings()) {
+            found.push_back(std::to_string(warning.line) + ":" + std::to_string(warning.column) +
+                            ":" + std::string(dotshift::WarningKindName(warning.kind)));
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> ReportedFindings(const std::string& report)
+{
+    static const std::regex entry(
+        R"re("line":(\d+),"column":(\d+),(?:"before".*|"word":"[^"]*","kind":"([a-z-]+)".*))re");
+    std::vector<std::string> found;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, entry)) {
+            found.push_back(match[1].str() + ":" + match[2].str() + ":" +
+                            (match[3].matched ? match[3].str() : "change"));
+        }
+    }
+    return found;
+}
+
+TEST_F(Cli, LargeProgramIsReviewedAsLineAfterLine)
+{
+    const std::size_t lines = 120000;  // about 4 MB: several batches
+    const std::string program = LargeProgram(lines);
+    Write("large.nc", program);
+    const auto result =
+        Run("--to nopoint --increment 0.001 --no-warnings --report review.jsonl large.nc -o o.nc");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReportedFindings(Read("review.jsonl")), ExpectedFindings(program, lines, true));
+
+    // A word that is no number near the end: the warnings of every line before it, then the
+    // error, and no file.
+    const std::size_t broken = lines - 10;
+    Write("broken.nc", LargeProgram(lines, broken));
+    const auto failed = Run("--to nopoint --increment 0.001 broken.nc -o b.nc");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("b.nc")));
+    std::vector<std::string> warned;
+    static const std::regex warning(R"re(broken\.nc:(\d+): warning: .*\[([a-z-]+)\])re");
+    std::istringstream errors(failed.err);
+    for (std::string line; std::getline(errors, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, warning)) {
+            warned.push_back(match[1].str() + ":" + match[2].str());
+        }
+    }
+    std::vector<std::string> expected;
+    for (const auto& finding : ExpectedFindings(program, broken - 1, false)) {
+        expected.push_back(finding.substr(0, finding.find(':')) + ":" +
+                           finding.substr(finding.rfind(':') + 1));
+    }
+    EXPECT_EQ(warned, expected);
+    EXPECT_NE(failed.err.find("broken.nc:" + std::to_string(broken)), std::string::npos)
+        << failed.err.substr(failed.err.size() > 300 ? failed.err.size() - 300 : 0);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "engine/ConversionRecord.h"
+
+namespace dotshift {
+
+void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
+                               const LineConverter& converter)
+{
+    Entry entry{lineNumber, text_.size(), 0, words_.size(), 0, kept_.size(), 0};
+    text_.append(line);
+    entry.textEnd = text_.size();
+    for (std::size_t i = 0; i < converter.ConvertedWordCount(); ++i) {
+        const LineConverter::ConvertedWord word = converter.ConvertedWordAt(i);
+        const std::size_t newBegin = newTexts_.size();
+        newTexts_.append(word.newNumber);
+        words_.push_back({word.letter, word.end, newBegin, newTexts_.size()});
+    }
+    entry.wordEnd = words_.size();
+    kept_.insert(kept_.end(), converter.KeptWordLetters().begin(), converter.KeptWordLetters().end());
+    entry.keptEnd = kept_.size();
+    lines_.push_back(entry);
+}
+
+void ConversionRecord::Clear()
+{
+    lines_.clear();
+    text_.clear();
+    words_.clear();
+    newTexts_.clear();
+    kept_.clear();
+}
+
+ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
+{
+    const Entry& entry = lines_[i];
+    Line line;
+    line.number_ = entry.number;
+    line.text_ = std::string_view(text_).substr(entry.textBegin, entry.textEnd - entry.textBegin);
+    line.words_ = std::span<const Line::Word>(words_).subspan(entry.wordBegin,
+                                                              entry.wordEnd - entry.wordBegin);
+    line.newTexts_ = newTexts_;
+    line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
+                                                            entry.keptEnd - entry.keptBegin);
+    return line;
+}
+
+}  // namespace dotshift

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/LineConverter.h"
+
+namespace dotshift {
+
+// Lines as a converter left them, with the words it rewrote and kept, held so that they can be
+// reviewed later, on another thread, while the converter goes on with the next lines.
+class ConversionRecord {
+public:
+    // After `converter` converted `line` without an error.
+    void AddLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter);
+    void Clear();
+    std::size_t LineCount() const noexcept { return lines_.size(); }
+    std::size_t Bytes() const noexcept { return text_.size(); }
+
+    // One line, answering as the converter did right after converting it.
+    class Line {
+    public:
+        std::size_t Number() const noexcept { return number_; }
+        std::string_view Text() const noexcept { return text_; }
+        std::size_t ConvertedWordCount() const noexcept { return words_.size(); }
+        LineConverter::ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
+        {
+            const Word& w = words_[i];
+            return {w.letter, w.end, newTexts_.substr(w.newBegin, w.newEnd - w.newBegin)};
+        }
+        std::span<const std::size_t> KeptWordLetters() const noexcept { return kept_; }
+
+    private:
+        friend class ConversionRecord;
+        struct Word {
+            std::size_t letter;
+            std::size_t end;
+            std::size_t newBegin;
+            std::size_t newEnd;
+        };
+        std::size_t number_ = 0;
+        std::string_view text_;
+        std::span<const Word> words_;
+        std::string_view newTexts_;
+        std::span<const std::size_t> kept_;
+    };
+    Line LineAt(std::size_t i) const noexcept;
+
+private:
+    struct Entry {
+        std::size_t number;
+        std::size_t textBegin;
+        std::size_t textEnd;
+        std::size_t wordBegin;
+        std::size_t wordEnd;
+        std::size_t keptBegin;
+        std::size_t keptEnd;
+    };
+    std::vector<Entry> lines_;
+    std::string text_;
+    std::vector<Line::Word> words_;
+    std::string newTexts_;
+    std::vector<std::size_t> kept_;
+};
+
+}  // namespace dotshift
