@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/ConversionRecord.h"
@@ -373,36 +374,59 @@ Reviewer::Reviewer(const ConversionOptions& options, bool keepChanges)
 {
 }
 
+namespace {
+
+// Pieces joined into one string with a single allocation: a file may hold a warning for nearly
+// every word.
+std::string Joined(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t size = 0;
+    for (const auto piece : pieces) {
+        size += piece.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const auto piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
+
+}  // namespace
+
 void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
                     std::string detailJa, std::string detailEn)
 {
-    ReviewWarning warning{line, column, word, kind, {}, {}};
+    ReviewWarning warning{line, column, {}, kind, {}, {}};
     switch (kind) {
         case WarningKind::Rounded:
-            warning.messageJa = word + " は丸めで値が " + detailJa + " 変わりました";
-            warning.messageEn = word + " was rounded: its value changed by " + detailEn;
+            warning.messageJa = Joined({word, " は丸めで値が ", detailJa, " 変わりました"});
+            warning.messageEn = Joined({word, " was rounded: its value changed by ", detailEn});
             break;
         case WarningKind::Macro:
-            warning.messageJa = "マクロ文の行で " + word + " を変換しました";
-            warning.messageEn = word + " converted on a line with macro syntax";
+            warning.messageJa = Joined({"マクロ文の行で ", word, " を変換しました"});
+            warning.messageEn = Joined({word, " converted on a line with macro syntax"});
             break;
         case WarningKind::Dwell:
-            warning.messageJa = "G04 (ドウェル) の行で " + word + " を変換しました";
-            warning.messageEn = word + " converted on a G04 (dwell) line";
+            warning.messageJa = Joined({"G04 (ドウェル) の行で ", word, " を変換しました"});
+            warning.messageEn = Joined({word, " converted on a G04 (dwell) line"});
             break;
         case WarningKind::FeedMode:
-            warning.messageJa = detailJa + " が有効な間に " + word + " を変換しました";
-            warning.messageEn = word + " converted while " + detailEn + " is in effect";
+            warning.messageJa = Joined({detailJa, " が有効な間に ", word, " を変換しました"});
+            warning.messageEn = Joined({word, " converted while ", detailEn, " is in effect"});
             break;
         case WarningKind::Mixed:
-            warning.messageJa = word + " はすでに変換後の表記のため、そのまま残しました";
-            warning.messageEn = word + " was already in the target notation and was left as it was";
+            warning.messageJa =
+                Joined({word, " はすでに変換後の表記のため、そのまま残しました"});
+            warning.messageEn =
+                Joined({word, " was already in the target notation and was left as it was"});
             break;
         case WarningKind::Digits:
-            warning.messageJa = "変換後の " + detailJa + " は 8 桁を超えています";
-            warning.messageEn = "converted word " + detailEn + " has more than 8 digits";
+            warning.messageJa = Joined({"変換後の ", detailJa, " は 8 桁を超えています"});
+            warning.messageEn = Joined({"converted word ", detailEn, " has more than 8 digits"});
             break;
     }
+    warning.word = std::move(word);
     warnings_.push_back(std::move(warning));
     ++warningCount_;
 }
@@ -508,15 +532,25 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
 
 void Reviewer::Finish()
 {
+    // Both the warnings so far and the words kept are in reading order: merged, not sorted.
+    const auto byPlace = [](const ReviewWarning& a, const ReviewWarning& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    };
+    const auto before = static_cast<std::ptrdiff_t>(warnings_.size());
     if (changedCount_ > 0) {
+        warnings_.reserve(warnings_.size() + kept_.size());
         for (auto& word : kept_) {
             Warn(word.line, word.column, std::move(word.word), WarningKind::Mixed);
         }
     }
     kept_.clear();
-    std::stable_sort(warnings_.begin(), warnings_.end(), [](const auto& a, const auto& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    const auto middle = warnings_.begin() + before;
+    if (std::is_sorted(warnings_.begin(), middle, byPlace) &&
+        std::is_sorted(middle, warnings_.end(), byPlace)) {
+        std::inplace_merge(warnings_.begin(), middle, warnings_.end(), byPlace);
+    } else {
+        std::stable_sort(warnings_.begin(), warnings_.end(), byPlace);
+    }
 }
 
 std::vector<ReviewWarning> Reviewer::TakeWarnings()
