@@ -303,15 +303,26 @@ void LineConverter::ScanMarked(std::string_view line)
 
 void LineConverter::AppendScanned(std::string& out) const
 {
+    // One resize and plain copies: appending piece by piece costs more than the copying.
+    std::size_t size = line_.size() + texts_.size() + (strayLf_ ? 1 : 0);
+    for (const Replacement& r : replacements_) {
+        size -= r.end - r.begin;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* to = out.data() + start;
     std::size_t copied = 0;
     for (auto it = replacements_.rbegin(); it != replacements_.rend(); ++it) {
-        out.append(line_, copied, it->begin - copied);
-        out.append(texts_, it->textBegin, it->textEnd - it->textBegin);
+        std::memcpy(to, line_.data() + copied, it->begin - copied);
+        to += it->begin - copied;
+        std::memcpy(to, texts_.data() + it->textBegin, it->textEnd - it->textBegin);
+        to += it->textEnd - it->textBegin;
         copied = it->end;
     }
-    out.append(line_, copied, std::string_view::npos);
+    std::memcpy(to, line_.data() + copied, line_.size() - copied);
+    to += line_.size() - copied;
     if (strayLf_) {
-        out.push_back('\r');
+        *to = '\r';
     }
 }
 
