@@ -116,6 +116,29 @@ std::string Complement(const std::string& digits)
     return result;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "[-]digits[.digits]" with at least one digit or the point.
+bool IsPlainNumber(std::string_view text)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool point = false;
+    bool digit = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '.' && !point) {
+            point = true;
+        } else if (IsDigit(text[i])) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return point || digit;
+}
+
 // The same value without allocating: the significant digits of a number's text, read in place.
 struct DigitsView {
     std::string_view text;
@@ -217,11 +240,6 @@ Exact Shifted(Exact value, long places)
     return value;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::size_t DigitCount(std::string_view text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
@@ -260,8 +278,8 @@ bool ProvenByDigits(std::string_view pointed, std::string_view plain, int places
     bool nonZero = false;
     auto compare = [&](char digit) {
         const char got = p != b ? *--p : '0';
-        bad |= static_cast<unsigned>(static_cast<unsigned char>(digit) - '0' > 9) |
-               static_cast<unsigned>(got != digit);
+        bad |= (static_cast<unsigned>(static_cast<unsigned char>(digit)) - 48U > 9U ? 1U : 0U) |
+               (got != digit ? 1U : 0U);
         nonZero |= digit != '0';
     };
     for (int zeros = places - decimals; zeros > 0; --zeros) {
@@ -288,6 +306,9 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     oldNumber = Trimmed(oldNumber);
     newNumber = Trimmed(newNumber);
     NumberProof proof;
+    if (!IsPlainNumber(oldNumber) || !IsPlainNumber(newNumber)) {
+        return proof;  // not a number as a control reads one: never proven
+    }
     // Only a "yes" from the short proof is final: the general one answers everything else.
     const bool intoPoint = options.direction == ConversionDirection::WithPoint;
     if (ProvenByDigits(intoPoint ? newNumber : oldNumber, intoPoint ? oldNumber : newNumber,

@@ -105,6 +105,8 @@ TEST(Review, ProofAcceptsOnlyTheExactValue)
         {"rounded to zero", Options(W), "-0.0004", "0", true, "0.0004"},
         {"rounded the wrong way", Options(W), "1.0005", "1000", false, ""},
         {"zero into point", Options(P), "-0", "0.000", true, ""},
+        {"no number, written alike", Options(P), "1-2345", "1-2.345", false, ""},
+        {"no number into increments", Options(W), "1.2.5", "12500", false, ""},
         {"zero made one", Options(P), "0", "0.001", false, ""},
         {"zero into increments", Options(W), "-.000", "0", true, ""},
         {"a point left in increments", Options(W), "1.5", "1500.", false, ""},
