@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "ProgramInfo.h"
 
@@ -80,7 +83,31 @@ std::string CheckAlignDigits(std::string& value)
     return {};
 }
 
+// --jobs takes a whole number from 1 to kMostJobs.
+std::string CheckJobs(std::string& value)
+{
+    const std::string range = "give a whole number from 1 to " + std::to_string(kMostJobs);
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (value.empty() || end != value.data() + value.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return value + " is not a number: " + range;
+    }
+    if (error == std::errc::result_out_of_range || jobs > kMostJobs) {
+        return value + " is too large: " + range;
+    }
+    if (jobs == 0) {
+        return "0 is too small: " + range;
+    }
+    return {};
+}
+
 }  // namespace
+
+unsigned DefaultJobs()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs);
+}
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv)
 {
@@ -95,6 +122,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string encoding = "auto";
     std::string keep(kDefaultKeepLetters);
     std::string eol = "crlf";
+    std::string jobs = std::to_string(DefaultJobs());
     CliOptions options;
 
     app.add_option("--to", direction,
@@ -161,6 +189,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                                  "Replace each input file by its result, once it converted");
     out->excludes(outDir)->excludes(inPlace);
     outDir->excludes(inPlace);
+    app.add_option("-j,--jobs", jobs,
+                   "Convert up to N files at once (default: one per processor, here " + jobs +
+                       ");\nmessages, the report and the exit status stay as with 1, in the\n"
+                       "order of the files. Example: -j 1 converts one file after the other")
+        ->type_name("N")
+        ->check(CLI::Validator(CheckJobs, "1-" + std::to_string(kMostJobs)));
     app.add_option("FILE", options.inputs,
                    "NC programs to convert; none or - reads standard input");
 
@@ -205,6 +239,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     options.conversion.alignDigits = std::stoi(align);
     options.conversion.keepLetters = keep;
     options.encoding = kEncodings.at(encoding);
+    options.jobs = static_cast<unsigned>(std::stoul(jobs));
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;
     return {std::move(options), 0};
 }
