@@ -30,6 +30,8 @@ constexpr const char* kFooter =
     "      X1250 Y-500  ->  X1.250Y-0.500\n"
     "  dotshift-cli --to nopoint --increment 0.001 --out-dir converted/ *.nc\n"
     "      X1.25 Y-.5   ->  X1250Y-500\n"
+    "  dotshift-cli --to nopoint --increment 0.001 --jobs 2 --in-place *.nc\n"
+    "      two files at a time, the messages in the order of the files\n"
     "  dotshift-cli --to point --increment 0.001 --no-trailing-zeros --align 3 --in-place a.nc\n"
     "      X1250        ->  X   1.25\n"
     "  cat a.nc | dotshift-cli --to point --increment 0.01 --keep ONGMSDHTPF > b.nc\n"
@@ -191,8 +193,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     outDir->excludes(inPlace);
     app.add_option("-j,--jobs", jobs,
                    "Convert up to N files at once (default: one per processor, here " + jobs +
-                       ");\nmessages, the report and the exit status stay as with 1, in the\n"
-                       "order of the files. Example: -j 1 converts one file after the other")
+                       ").\nMessages, the report and the exit status are those of -j 1, in the\n"
+                       "order of the files; a file named twice waits for the first. Example:\n"
+                       "-j 1 converts one file after the other")
         ->type_name("N")
         ->check(CLI::Validator(CheckJobs, "1-" + std::to_string(kMostJobs)));
     app.add_option("FILE", options.inputs,
