@@ -2,10 +2,13 @@
 // byte: results, messages in input order, the report, the exit status.
 #include "CliFixture.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -148,6 +151,44 @@ TEST_F(CliJobs, AFileNamedTwiceIsConvertedOneTimeAfterTheOther)
         EXPECT_EQ(Difference(Read("out/long.nc"), Read("out/result-link.nc")), "")
             << "--jobs " << jobs;
     }
+    EXPECT_EQ(TemporaryFiles(), "");
+}
+
+TEST_F(CliJobs, ASignalRemovesTheTemporaryFileOfEveryJob)
+{
+    Write("a.nc", LongProgram("X1\r\n"));
+    Write("b.nc", LongProgram("X1\r\n"));
+    fs::create_directories(Path("out"));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The report goes to a pipe that nobody reads: once it is full, both jobs stand still
+        // with their temporary files open.
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::chdir(dir_.c_str());
+        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001", "--check",
+                "--report", "-", "--out-dir", "out", "--jobs", "2", "a.nc", "b.nc",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    auto temporaryFiles = [&] {
+        const std::string names = TemporaryFiles("out");
+        return std::count(names.begin(), names.end(), ' ');
+    };
+    for (int i = 0; i < 1000 && temporaryFiles() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(temporaryFiles(), 2);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(TemporaryFiles(), "");
 }
 
