@@ -7,11 +7,11 @@
 
 int main(int argc, char** argv)
 {
-    // Each file's buffers (a few megabytes) are kept for the next file instead of being handed
-    // back to the system and faulted in again: on a batch of small files that cost more than the
-    // conversion itself. The peak stays what one file needs.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    // Each file's buffers and review records (up to some megabytes) are kept for the next file
+    // instead of being handed back to the system and faulted in again: on a batch of small files
+    // that cost more than the conversion itself. The peak stays what one file needs.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
 
     const auto parsed = dotshift::cli::ParseCommandLine(argc, argv);
     if (!parsed.options) {
