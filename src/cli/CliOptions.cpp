@@ -93,7 +93,7 @@ std::string CheckJobs(std::string& value)
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
     if (value.empty() || end != value.data() + value.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range)) {
-        return value + " is not a number: " + range;
+        return value + " is not a whole number: " + range;
     }
     if (error == std::errc::result_out_of_range || jobs > kMostJobs) {
         return value + " is too large: " + range;
