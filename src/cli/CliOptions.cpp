@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "ProgramInfo.h"
 
@@ -27,6 +30,8 @@ constexpr const char* kFooter =
     "      X1250 Y-500  ->  X1.250Y-0.500\n"
     "  dotshift-cli --to nopoint --increment 0.001 --out-dir converted/ *.nc\n"
     "      X1.25 Y-.5   ->  X1250Y-500\n"
+    "  dotshift-cli --to nopoint --increment 0.001 --jobs 2 --in-place *.nc\n"
+    "      two files at a time, the messages in the order of the files\n"
     "  dotshift-cli --to point --increment 0.001 --no-trailing-zeros --align 3 --in-place a.nc\n"
     "      X1250        ->  X   1.25\n"
     "  cat a.nc | dotshift-cli --to point --increment 0.01 --keep ONGMSDHTPF > b.nc\n"
@@ -80,7 +85,31 @@ std::string CheckAlignDigits(std::string& value)
     return {};
 }
 
+// --jobs takes a whole number from 1 to kMostJobs.
+std::string CheckJobs(std::string& value)
+{
+    const std::string range = "give a whole number from 1 to " + std::to_string(kMostJobs);
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (value.empty() || end != value.data() + value.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return value + " is not a whole number: " + range;
+    }
+    if (error == std::errc::result_out_of_range || jobs > kMostJobs) {
+        return value + " is too large: " + range;
+    }
+    if (jobs == 0) {
+        return "0 is too small: " + range;
+    }
+    return {};
+}
+
 }  // namespace
+
+unsigned DefaultJobs()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs);
+}
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv)
 {
@@ -95,6 +124,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string encoding = "auto";
     std::string keep(kDefaultKeepLetters);
     std::string eol = "crlf";
+    std::string jobs = std::to_string(DefaultJobs());
     CliOptions options;
 
     app.add_option("--to", direction,
@@ -161,6 +191,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                                  "Replace each input file by its result, once it converted");
     out->excludes(outDir)->excludes(inPlace);
     outDir->excludes(inPlace);
+    app.add_option("-j,--jobs", jobs,
+                   "Convert up to N files at once (default: one per processor, here " + jobs +
+                       ").\nMessages, the report and the exit status are those of -j 1, in the\n"
+                       "order of the files; a file named twice waits for the first. Example:\n"
+                       "-j 1 converts one file after the other")
+        ->type_name("N")
+        ->check(CLI::Validator(CheckJobs, "1-" + std::to_string(kMostJobs)));
     app.add_option("FILE", options.inputs,
                    "NC programs to convert; none or - reads standard input");
 
@@ -205,6 +242,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     options.conversion.alignDigits = std::stoi(align);
     options.conversion.keepLetters = keep;
     options.encoding = kEncodings.at(encoding);
+    options.jobs = static_cast<unsigned>(std::stoul(jobs));
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;
     return {std::move(options), 0};
 }

@@ -21,6 +21,7 @@ struct CliOptions {
     bool noWarnings = false;  // the review's warnings are not printed (the proof still runs)
     bool check = false;       // convert and review, write nothing
     std::string reportFile;   // --report: JSON Lines of changed words and warnings; "-" stdout
+    unsigned jobs = 1;        // files converted at once
 };
 
 // The outcome of reading the command line: options to run with, or an exit status to end with
@@ -31,5 +32,11 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+// The number of files converted at once when --jobs is not given: one per processor.
+unsigned DefaultJobs();
+
+// The most files converted at once: each takes two file descriptors and a few megabytes.
+inline constexpr unsigned kMostJobs = 256;
 
 }  // namespace dotshift::cli

@@ -8,13 +8,15 @@
 
 namespace dotshift::cli {
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the output's temporary file before they end the
+// Makes SIGINT, SIGTERM and SIGHUP remove every output's temporary file before they end the
 // program as they would have. A signal that was ignored when the program started (nohup) stays
-// ignored. Call once, before any OutputFile exists.
+// ignored. Call once, before any OutputFile and before any other thread exists: the signals are
+// taken by a thread of their own, which every later thread leaves them to.
 void RemoveTemporaryFileOnTermination();
 
 // An output file written atomically (files::AtomicFileWriter) whose temporary file is also
-// removed when one of those signals ends the run.
+// removed when one of those signals ends the run. Several may be written at once, from several
+// threads.
 class OutputFile {
 public:
     // Throws files::FileWriteError.
@@ -29,6 +31,14 @@ public:
 
 private:
     std::optional<files::AtomicFileWriter> writer_;
+    std::string temporaryPath_;
 };
+
+// Why an output file could not be written, naming a missing folder.
+std::string WriteProblem(const files::FileWriteError& error);
+
+// Writes all of `bytes` to a descriptor (standard output), going on after partial writes.
+// Throws std::system_error.
+void WriteAll(int fd, std::string_view bytes);
 
 }  // namespace dotshift::cli

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,10 @@ ResolvedTarget FollowLinks(FileSystem& fs, const std::string& path)
 
 mode_t NewFileMode()
 {
+    // The mask can only be read by setting it: files written side by side must not see the 0
+    // that another thread put there for a moment.
+    static std::mutex maskMutex;
+    const std::lock_guard lock(maskMutex);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

@@ -129,7 +129,7 @@ TEST_F(Cli, HelpAndVersion)
     const CliResult help = Run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--to", "--increment", "--no-trailing-zeros", "--align", "--keep",
-                               "--eol", "--out-dir", "--in-place", "Example"}) {
+                               "--eol", "--out-dir", "--in-place", "--jobs", "Example"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }

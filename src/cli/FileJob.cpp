@@ -1,0 +1,211 @@
+#include "cli/FileJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "cli/EncodingSniffer.h"
+#include "cli/Messages.h"
+#include "cli/OutputFile.h"
+#include "cli/StreamConverter.h"
+#include "files/AtomicFileWriter.h"
+#include "files/FileKind.h"
+
+namespace dotshift::cli {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ > 2) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opens a source for reading, or says why it cannot be read. Only a regular file is a source:
+// opening a FIFO would wait for a writer, and a device may never end. The file is looked at
+// before it is opened, and once more after, in case it was swapped in between.
+int OpenSource(const std::string& path, std::string& problem)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = files::NotARegularFileReason(info.st_mode);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = files::NotARegularFileReason(info.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
+std::string JsonString(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            json += "\\u00";
+            json += kHex[byte >> 4];
+            json += kHex[byte & 15];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+// Report lines go to the batch in pieces of this size, not one by one: a file may change
+// millions of words.
+constexpr std::size_t kReportPiece = 64 * 1024;
+
+FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::size_t index,
+                            InOrderOutput& out, std::string& reportLines)
+{
+    auto report = [&](const std::string& line) {
+        reportLines += line;
+        if (reportLines.size() >= kReportPiece) {
+            out.Report(index, reportLines);
+            reportLines.clear();
+        }
+    };
+    FileJobOutcome outcome;
+    // "NAME: message"; the name is printed escaped.
+    auto fail = [&](const std::string& name, const std::string& message) {
+        out.Error(index, PrintableName(name) + ": " + message + "\n");
+        outcome.failed = true;
+        return outcome;
+    };
+    const std::string& name = job.name;
+    if (!job.refusal.empty()) {
+        return fail(name, job.refusal);
+    }
+
+    const bool fromStdin = job.input == "-";
+    std::string problem;
+    const int fd = fromStdin ? STDIN_FILENO : OpenSource(job.input, problem);
+    if (fd < 0) {
+        return fail(name, "cannot open: " + problem);
+    }
+    FileDescriptor inputFd(fd);
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+
+    const std::string shownOutput =
+        job.output.empty() ? "standard output" : PrintableName(job.output);
+    const std::string shownName = PrintableName(name);
+    const std::string jsonName = JsonString(name);
+    try {
+        std::unique_ptr<OutputFile> file;
+        if (!job.output.empty()) {
+            file = std::make_unique<OutputFile>(job.output);
+        }
+        auto write = [&](std::string_view bytes) {
+            if (options.check) {
+                return;  // a check writes nothing
+            }
+            if (file) {
+                file->Write(bytes);
+            } else {
+                WriteAll(STDOUT_FILENO, bytes);
+            }
+        };
+        auto progress = [&](std::size_t done) { out.Progress(index, done, shownName); };
+        // A file is read twice, to decide its encoding and to convert it; a pipe cannot be.
+        std::optional<TextEncoding> encoding = options.encoding;
+        if (!encoding && regular) {
+            encoding = ScanEncoding(fd);
+        }
+        ReviewHooks hooks;
+        hooks.warning = [&](const ReviewWarning& warning) {
+            ++outcome.warnings;
+            const std::string kind(WarningKindName(warning.kind));
+            if (!options.noWarnings || options.check) {
+                out.Error(index, shownName + ":" + std::to_string(warning.line) +
+                                     ": warning: " + warning.messageEn + " [" + kind + "]\n");
+            }
+            if (!options.reportFile.empty()) {
+                report("{\"file\":" + jsonName + ",\"line\":" + std::to_string(warning.line) +
+                       ",\"column\":" + std::to_string(warning.column) +
+                       ",\"word\":" + JsonString(warning.word) + ",\"kind\":\"" + kind +
+                       "\",\"message\":" + JsonString(warning.messageEn) + "}\n");
+            }
+        };
+        if (!options.reportFile.empty()) {
+            hooks.change = [&](const ChangedWord& change) {
+                report("{\"file\":" + jsonName + ",\"line\":" + std::to_string(change.line) +
+                       ",\"column\":" + std::to_string(change.column) +
+                       ",\"before\":" + JsonString(change.before) +
+                       ",\"after\":" + JsonString(change.after) + "}\n");
+            };
+        }
+        StreamConverter converter(options.conversion, options.eol);
+        const auto failure = converter.Run(fd, encoding, write, progress, hooks);
+        if (regular) {
+            out.Progress(index, static_cast<std::uint64_t>(info.st_size), shownName);
+        }
+        if (failure) {
+            // The file's destructor removes the unfinished output.
+            return fail(failure->line > 0 ? name + ":" + std::to_string(failure->line) : name,
+                        failure->message);
+        }
+        if (file && !options.check) {
+            file->Commit();
+        }
+    } catch (const files::FileWriteError& error) {
+        return fail(name, "cannot write " + shownOutput + ": " + WriteProblem(error));
+    } catch (const ReadError& error) {
+        return fail(name, "cannot read: " + error.code().message());
+    } catch (const std::system_error& error) {
+        return fail(name, "cannot write " + shownOutput + ": " + error.code().message());
+    } catch (const std::bad_alloc&) {
+        return fail(name, "out of memory");
+    }
+    return outcome;
+}
+
+}  // namespace
+
+FileJobOutcome RunFileJob(const CliOptions& options, const FileJob& job, std::size_t index,
+                          InOrderOutput& out)
+{
+    std::string reportLines;
+    const FileJobOutcome outcome = ConvertInput(options, job, index, out, reportLines);
+    out.Report(index, reportLines);  // a failed file's lines too: they tell how far it got
+    return outcome;
+}
+
+}  // namespace dotshift::cli
