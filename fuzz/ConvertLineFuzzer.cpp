@@ -9,8 +9,11 @@
 // Each line's result, and the words the converter says it rewrote or left in the target
 // notation, are compared with a model of the conversion rules written here on its own, and
 // checked against rules that hold whatever the model says: bytes other than number
-// characters come through in order, a second converter gives the same, a failed line leaves the
-// output alone, and every converted word converts back to its value.
+// characters come through in order, a second converter that reads byte by byte gives the same
+// (lines, failures, comment state and the words it reports), a failed line leaves the output
+// alone, and every converted word converts back to its value. A reviewer follows the converter:
+// its proof must pass every converted word, warn of rounding exactly where digits were lost, and
+// refuse a word with one digit changed. The line context's wide reading must match its byte loop.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -22,8 +25,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "engine/LineContext.h"
 #include "engine/LineConverter.h"
 #include "engine/NumberError.h"
+#include "engine/Review.h"
 
 namespace {
 
@@ -343,6 +348,34 @@ const std::array<std::string_view, 15> kKeepLetterChoices = {
     "IJK",       "F", "G", "Z1", "aA",  "\xEF\xBC\xB8",  // full-width X in UTF-8
 };
 
+// The words of two converters' last lines, in the order they report them.
+bool SameWords(const LineConverter& a, const LineConverter& b)
+{
+    if (a.ConvertedWordCount() != b.ConvertedWordCount() ||
+        a.KeptWordLetters() != b.KeptWordLetters()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.ConvertedWordCount(); ++i) {
+        const LineConverter::ConvertedWord x = a.ConvertedWordAt(i);
+        const LineConverter::ConvertedWord y = b.ConvertedWordAt(i);
+        if (x.letter != y.letter || x.end != y.end || x.newNumber != y.newNumber) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckLineContext(std::string_view line)
+{
+    const LineContext wide = ExamineLine(line);
+    const LineContext plain = ExamineLineByteByByte(line);
+    FUZZ_CHECK(wide == plain,
+               "line context of " + Escaped(line) + ": macro " + std::to_string(wide.macro) + "/" +
+                   std::to_string(plain.macro) + ", dwell " + std::to_string(wide.dwell) + "/" +
+                   std::to_string(plain.dwell) + ", feed mode " + std::to_string(wide.feedMode) +
+                   "/" + std::to_string(plain.feedMode));
+}
+
 constexpr std::int32_t kMostAlign = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLeastAlign = std::numeric_limits<std::int32_t>::min();
 const std::array<std::int32_t, 12> kAlignChoices = {0,  1,   5,  33,  34,         35,
@@ -382,9 +415,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineConverter converter(options);
     converter.SetNoteKeptWords(true);
-    LineConverter twin(options);
+    LineConverter byteByByte(options);
+    byteByByte.SetNoteKeptWords(true);
+    byteByByte.SetByteByByte(true);
+    Reviewer reviewer(options);
+    reviewer.SetKeepMarks(true);
     bool modelInComment = false;
+    std::size_t lineNumber = 0;
     while (!input.empty()) {
+        ++lineNumber;
         const std::size_t lf = input.find('\n');
         const std::size_t take = lf == std::string_view::npos ? input.size() : lf + 1;
         std::string_view line = input.substr(0, take);
@@ -407,7 +446,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Outcome again;
         try {
-            again.line = twin.ConvertLine(line);
+            again.line = byteByByte.ConvertLine(line);
         } catch (const NumberError& error) {
             again.fails = true;
             again.errorText = error.Text();
@@ -415,8 +454,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(again.fails == got.fails && again.line == got.line &&
                        again.errorText == got.errorText && again.errorWord == got.errorWord,
-                   "two converters differ on " + Escaped(line));
-        FUZZ_CHECK(twin.InComment() == converter.InComment(), Escaped(line));
+                   "wide and byte-by-byte readings differ on " + Escaped(line) + ": " +
+                       Escaped(got.fails ? got.errorText : got.line) + " and " +
+                       Escaped(again.fails ? again.errorText : again.line));
+        FUZZ_CHECK(byteByByte.InComment() == converter.InComment(),
+                   "comment state after " + Escaped(line));
+        if (!got.fails) {
+            FUZZ_CHECK(SameWords(converter, byteByByte),
+                       "wide and byte-by-byte readings report other words on " + Escaped(line));
+        }
+        CheckLineContext(line);
 
         const Expected expected = Model(line, options, modelInComment);
         modelInComment = expected.inCommentAfter;
@@ -455,6 +502,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(WithoutNumberChars(source) == WithoutNumberChars(got.line),
                    "line " + Escaped(line) + " gave " + Escaped(got.line));
 
+        // The review proves every word, and says "rounded" just where digits were lost.
+        CheckLineContext(got.line);
+        reviewer.ReviewLine(lineNumber, line, converter);
+        FUZZ_CHECK(!reviewer.Failure(),
+                   "the review refused " + Escaped(reviewer.Failure()->before) + " -> " +
+                       Escaped(reviewer.Failure()->after) + " on " + Escaped(line));
+        const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+        const auto rounded = std::count_if(warnings.begin(), warnings.end(), [](const auto& w) {
+            return w.kind == WarningKind::Rounded;
+        });
+        const auto inexact = std::count_if(expected.words.begin(), expected.words.end(),
+                                           [](const auto& w) { return !w.word.exact; });
+        FUZZ_CHECK(rounded == inexact, std::to_string(rounded) + " rounding warnings for " +
+                                           std::to_string(inexact) + " rounded words on " +
+                                           Escaped(line));
+        // A changed digit is another value: the proof, short or general, must refuse it.
+        for (std::size_t i = 0; i < expected.words.size(); ++i) {
+            const std::string_view oldNumber = TrimBlanks(line.substr(
+                expected.words[i].begin, expected.words[i].end - expected.words[i].begin));
+            std::string changed(TrimBlanks(expected.words[i].word.text));
+            std::vector<std::size_t> digits;
+            for (std::size_t at = 0; at < changed.size(); ++at) {
+                if (IsDigit(changed[at])) {
+                    digits.push_back(at);
+                }
+            }
+            const std::size_t at = digits[(lineNumber + i) % digits.size()];
+            changed[at] = static_cast<char>('0' + (changed[at] - '0' + 1 + i % 9) % 10);
+            FUZZ_CHECK(!ProveConvertedNumber(oldNumber, changed, options).proven,
+                       "proved " + Escaped(oldNumber) + " -> " + Escaped(changed));
+        }
+
         // Each converted word converts back to its value, unless digits were rounded away.
         for (const auto& word : expected.words) {
             if (!word.word.exact) {
@@ -466,5 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        Escaped(word.word.text) + " converted back to " + Escaped(back));
         }
     }
+    reviewer.Finish();
+    FUZZ_CHECK(!reviewer.Failure(), "the review failed after the last line");
     return 0;
 }
