@@ -9,11 +9,12 @@
 // Each line's result, and the words the converter says it rewrote or left in the target
 // notation, are compared with a model of the conversion rules written here on its own, and
 // checked against rules that hold whatever the model says: bytes other than number
-// characters come through in order, a second converter that reads byte by byte gives the same
-// (lines, failures, comment state and the words it reports), a failed line leaves the output
-// alone, and every converted word converts back to its value. A reviewer follows the converter:
-// its proof must pass every converted word, warn of rounding exactly where digits were lost, and
-// refuse a word with one digit changed. The line context's wide reading must match its byte loop.
+// characters come through in order, a second converter that reads byte by byte (appending to
+// earlier output) gives the same lines, failures, comment state and reported words, a failed
+// line leaves the output alone, and every converted word converts back to its value. A reviewer
+// follows the converter: its proof must pass every converted word, warn of rounding exactly where
+// digits were lost, and refuse a word with one digit changed. The line context's wide reading must
+// match its byte loop.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -444,13 +445,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             got.errorWord = error.Word();
             FUZZ_CHECK(out == untouched, "line " + Escaped(line) + " gave " + Escaped(out));
         }
+        // The second converter appends after earlier output, which must stay as it was.
+        const std::string earlier =
+            "\x01"
+            "earlier\n";
+        std::string appended = earlier;
         Outcome again;
         try {
-            again.line = byteByByte.ConvertLine(line);
+            byteByByte.AppendConvertedLine(line, appended);
+            FUZZ_CHECK(appended.compare(0, earlier.size(), earlier) == 0, Escaped(appended));
+            again.line = appended.substr(earlier.size());
         } catch (const NumberError& error) {
             again.fails = true;
             again.errorText = error.Text();
             again.errorWord = error.Word();
+            FUZZ_CHECK(appended == earlier, "line " + Escaped(line) + " gave " + Escaped(appended));
         }
         FUZZ_CHECK(again.fails == got.fails && again.line == got.line &&
                        again.errorText == got.errorText && again.errorWord == got.errorWord,
