@@ -349,6 +349,51 @@ const std::array<std::string_view, 15> kKeepLetterChoices = {
     "IJK",       "F", "G", "Z1", "aA",  "\xEF\xBC\xB8",  // full-width X in UTF-8
 };
 
+// `text` with one of its digits changed, for a few of them: the first two (leading zeros are
+// easily overlooked), the last, and one chosen by `pick`.
+std::vector<std::string> WithADigitChanged(const std::string& text, std::size_t pick)
+{
+    std::vector<std::size_t> digits;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (IsDigit(text[at])) {
+            digits.push_back(at);
+        }
+    }
+    std::vector<std::string> changed;
+    if (digits.empty()) {
+        return changed;
+    }
+    const std::array<std::size_t, 4> chosen = {0, 1, digits.size() - 1, pick % digits.size()};
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        if (chosen[k] >= digits.size()) {
+            continue;
+        }
+        std::string copy = text;
+        char& digit = copy[digits[chosen[k]]];
+        digit = static_cast<char>('0' + (digit - '0' + 1 + (pick + k) % 9) % 10);
+        changed.push_back(std::move(copy));
+    }
+    return changed;
+}
+
+// Whether the rules turn `oldNumber` into a number of `newNumber`'s value (which, into the
+// notation without a point, has no point).
+bool ConvertsTo(std::string_view oldNumber, std::string_view newNumber,
+                const ConversionOptions& options)
+{
+    const auto from = ReadNumber(oldNumber);
+    const auto to = ReadNumber(newNumber);
+    FUZZ_CHECK(from && to, Escaped(oldNumber) + " -> " + Escaped(newNumber));
+    const int places = DecimalPlaces(options.increment);
+    const bool withPoint = options.direction == ConversionDirection::WithPoint;
+    if (!withPoint && to->point) {
+        return false;
+    }
+    const Word word = withPoint ? WithPoint(*from, places, false, 0) : WithoutPoint(*from, places);
+    const auto converted = ReadNumber(TrimBlanks(word.text));
+    return converted && Canonical(*converted) == Canonical(*to);
+}
+
 // The words of two converters' last lines, in the order they report them.
 bool SameWords(const LineConverter& a, const LineConverter& b)
 {
@@ -526,21 +571,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(rounded == inexact, std::to_string(rounded) + " rounding warnings for " +
                                            std::to_string(inexact) + " rounded words on " +
                                            Escaped(line));
-        // A changed digit is another value: the proof, short or general, must refuse it.
+        // The proof, short or general, accepts a pair of numbers just when the rules turn the
+        // old into the new: also with a digit of either changed, or the old one's sign.
         for (std::size_t i = 0; i < expected.words.size(); ++i) {
-            const std::string_view oldNumber = TrimBlanks(line.substr(
-                expected.words[i].begin, expected.words[i].end - expected.words[i].begin));
-            std::string changed(TrimBlanks(expected.words[i].word.text));
-            std::vector<std::size_t> digits;
-            for (std::size_t at = 0; at < changed.size(); ++at) {
-                if (IsDigit(changed[at])) {
-                    digits.push_back(at);
-                }
+            const std::string oldNumber(TrimBlanks(line.substr(
+                expected.words[i].begin, expected.words[i].end - expected.words[i].begin)));
+            const std::string newNumber(TrimBlanks(expected.words[i].word.text));
+            std::vector<std::pair<std::string, std::string>> pairs = {{oldNumber, newNumber}};
+            pairs.emplace_back(oldNumber[0] == '-' ? oldNumber.substr(1) : "-" + oldNumber,
+                               newNumber);
+            for (const std::string& changed : WithADigitChanged(oldNumber, lineNumber + i)) {
+                pairs.emplace_back(changed, newNumber);
             }
-            const std::size_t at = digits[(lineNumber + i) % digits.size()];
-            changed[at] = static_cast<char>('0' + (changed[at] - '0' + 1 + i % 9) % 10);
-            FUZZ_CHECK(!ProveConvertedNumber(oldNumber, changed, options).proven,
-                       "proved " + Escaped(oldNumber) + " -> " + Escaped(changed));
+            for (const std::string& changed : WithADigitChanged(newNumber, lineNumber + i)) {
+                pairs.emplace_back(oldNumber, changed);
+            }
+            for (const auto& [from, to] : pairs) {
+                FUZZ_CHECK(
+                    ProveConvertedNumber(from, to, options).proven == ConvertsTo(from, to, options),
+                    "the proof of " + Escaped(from) + " -> " + Escaped(to) + " on " +
+                        Escaped(line));
+            }
         }
 
         // Each converted word converts back to its value, unless digits were rounded away.
