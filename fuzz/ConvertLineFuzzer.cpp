@@ -13,8 +13,8 @@
 // earlier output) gives the same lines, failures, comment state and reported words, a failed
 // line leaves the output alone, and every converted word converts back to its value. A reviewer
 // follows the converter: its proof must pass every converted word, warn of rounding exactly where
-// digits were lost, and refuse a word with one digit changed. The line context's wide reading must
-// match its byte loop.
+// digits were lost, and still agree with the rules when a digit of either number, or the old
+// one's sign, is changed. The line context's wide reading must match its byte loop.
 #include <algorithm>
 #include <array>
 #include <cstddef>
