@@ -9,8 +9,12 @@
 // Each line's result, and the words the converter says it rewrote or left in the target
 // notation, are compared with a model of the conversion rules written here on its own, and
 // checked against rules that hold whatever the model says: bytes other than number
-// characters come through in order, a second converter gives the same, a failed line leaves the
-// output alone, and every converted word converts back to its value.
+// characters come through in order, a second converter that reads byte by byte (appending to
+// earlier output) gives the same lines, failures, comment state and reported words, a failed
+// line leaves the output alone, and every converted word converts back to its value. A reviewer
+// follows the converter: its proof must pass every converted word, warn of rounding exactly where
+// digits were lost, and still agree with the rules when a digit of either number, or the old
+// one's sign, is changed. The line context's wide reading must match its byte loop.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -22,8 +26,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "engine/LineContext.h"
 #include "engine/LineConverter.h"
 #include "engine/NumberError.h"
+#include "engine/Review.h"
 
 namespace {
 
@@ -343,6 +349,79 @@ const std::array<std::string_view, 15> kKeepLetterChoices = {
     "IJK",       "F", "G", "Z1", "aA",  "\xEF\xBC\xB8",  // full-width X in UTF-8
 };
 
+// `text` with one of its digits changed, for a few of them: the first two (leading zeros are
+// easily overlooked), the last, and one chosen by `pick`.
+std::vector<std::string> WithADigitChanged(const std::string& text, std::size_t pick)
+{
+    std::vector<std::size_t> digits;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (IsDigit(text[at])) {
+            digits.push_back(at);
+        }
+    }
+    std::vector<std::string> changed;
+    if (digits.empty()) {
+        return changed;
+    }
+    const std::array<std::size_t, 4> chosen = {0, 1, digits.size() - 1, pick % digits.size()};
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        if (chosen[k] >= digits.size()) {
+            continue;
+        }
+        std::string copy = text;
+        char& digit = copy[digits[chosen[k]]];
+        digit = static_cast<char>('0' + (digit - '0' + 1 + (pick + k) % 9) % 10);
+        changed.push_back(std::move(copy));
+    }
+    return changed;
+}
+
+// Whether the rules turn `oldNumber` into a number of `newNumber`'s value (which, into the
+// notation without a point, has no point).
+bool ConvertsTo(std::string_view oldNumber, std::string_view newNumber,
+                const ConversionOptions& options)
+{
+    const auto from = ReadNumber(oldNumber);
+    const auto to = ReadNumber(newNumber);
+    FUZZ_CHECK(from && to, Escaped(oldNumber) + " -> " + Escaped(newNumber));
+    const int places = DecimalPlaces(options.increment);
+    const bool withPoint = options.direction == ConversionDirection::WithPoint;
+    if (!withPoint && to->point) {
+        return false;
+    }
+    const Word word = withPoint ? WithPoint(*from, places, false, 0) : WithoutPoint(*from, places);
+    const auto converted = ReadNumber(TrimBlanks(word.text));
+    return converted && Canonical(*converted) == Canonical(*to);
+}
+
+// The words of two converters' last lines, in the order they report them.
+bool SameWords(const LineConverter& a, const LineConverter& b)
+{
+    if (a.ConvertedWordCount() != b.ConvertedWordCount() ||
+        a.KeptWordLetters() != b.KeptWordLetters()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.ConvertedWordCount(); ++i) {
+        const LineConverter::ConvertedWord x = a.ConvertedWordAt(i);
+        const LineConverter::ConvertedWord y = b.ConvertedWordAt(i);
+        if (x.letter != y.letter || x.end != y.end || x.newNumber != y.newNumber) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckLineContext(std::string_view line)
+{
+    const LineContext wide = ExamineLine(line);
+    const LineContext plain = ExamineLineByteByByte(line);
+    FUZZ_CHECK(wide == plain,
+               "line context of " + Escaped(line) + ": macro " + std::to_string(wide.macro) + "/" +
+                   std::to_string(plain.macro) + ", dwell " + std::to_string(wide.dwell) + "/" +
+                   std::to_string(plain.dwell) + ", feed mode " + std::to_string(wide.feedMode) +
+                   "/" + std::to_string(plain.feedMode));
+}
+
 constexpr std::int32_t kMostAlign = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kLeastAlign = std::numeric_limits<std::int32_t>::min();
 const std::array<std::int32_t, 12> kAlignChoices = {0,  1,   5,  33,  34,         35,
@@ -382,9 +461,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineConverter converter(options);
     converter.SetNoteKeptWords(true);
-    LineConverter twin(options);
+    LineConverter byteByByte(options);
+    byteByByte.SetNoteKeptWords(true);
+    byteByByte.SetByteByByte(true);
+    Reviewer reviewer(options);
+    reviewer.SetKeepMarks(true);
     bool modelInComment = false;
+    std::size_t lineNumber = 0;
     while (!input.empty()) {
+        ++lineNumber;
         const std::size_t lf = input.find('\n');
         const std::size_t take = lf == std::string_view::npos ? input.size() : lf + 1;
         std::string_view line = input.substr(0, take);
@@ -405,18 +490,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             got.errorWord = error.Word();
             FUZZ_CHECK(out == untouched, "line " + Escaped(line) + " gave " + Escaped(out));
         }
+        // The second converter appends after earlier output, which must stay as it was.
+        const std::string earlier =
+            "\x01"
+            "earlier\n";
+        std::string appended = earlier;
         Outcome again;
         try {
-            again.line = twin.ConvertLine(line);
+            byteByByte.AppendConvertedLine(line, appended);
+            FUZZ_CHECK(appended.compare(0, earlier.size(), earlier) == 0, Escaped(appended));
+            again.line = appended.substr(earlier.size());
         } catch (const NumberError& error) {
             again.fails = true;
             again.errorText = error.Text();
             again.errorWord = error.Word();
+            FUZZ_CHECK(appended == earlier, "line " + Escaped(line) + " gave " + Escaped(appended));
         }
         FUZZ_CHECK(again.fails == got.fails && again.line == got.line &&
                        again.errorText == got.errorText && again.errorWord == got.errorWord,
-                   "two converters differ on " + Escaped(line));
-        FUZZ_CHECK(twin.InComment() == converter.InComment(), Escaped(line));
+                   "wide and byte-by-byte readings differ on " + Escaped(line) + ": " +
+                       Escaped(got.fails ? got.errorText : got.line) + " and " +
+                       Escaped(again.fails ? again.errorText : again.line));
+        FUZZ_CHECK(byteByByte.InComment() == converter.InComment(),
+                   "comment state after " + Escaped(line));
+        if (!got.fails) {
+            FUZZ_CHECK(SameWords(converter, byteByByte),
+                       "wide and byte-by-byte readings report other words on " + Escaped(line));
+        }
+        CheckLineContext(line);
 
         const Expected expected = Model(line, options, modelInComment);
         modelInComment = expected.inCommentAfter;
@@ -455,6 +556,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(WithoutNumberChars(source) == WithoutNumberChars(got.line),
                    "line " + Escaped(line) + " gave " + Escaped(got.line));
 
+        // The review proves every word, and says "rounded" just where digits were lost.
+        CheckLineContext(got.line);
+        reviewer.ReviewLine(lineNumber, line, converter);
+        FUZZ_CHECK(!reviewer.Failure(),
+                   "the review refused " + Escaped(reviewer.Failure()->before) + " -> " +
+                       Escaped(reviewer.Failure()->after) + " on " + Escaped(line));
+        const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+        const auto rounded = std::count_if(warnings.begin(), warnings.end(), [](const auto& w) {
+            return w.kind == WarningKind::Rounded;
+        });
+        const auto inexact = std::count_if(expected.words.begin(), expected.words.end(),
+                                           [](const auto& w) { return !w.word.exact; });
+        FUZZ_CHECK(rounded == inexact, std::to_string(rounded) + " rounding warnings for " +
+                                           std::to_string(inexact) + " rounded words on " +
+                                           Escaped(line));
+        // The proof, short or general, accepts a pair of numbers just when the rules turn the
+        // old into the new: also with a digit of either changed, or the old one's sign.
+        for (std::size_t i = 0; i < expected.words.size(); ++i) {
+            const std::string oldNumber(TrimBlanks(line.substr(
+                expected.words[i].begin, expected.words[i].end - expected.words[i].begin)));
+            const std::string newNumber(TrimBlanks(expected.words[i].word.text));
+            std::vector<std::pair<std::string, std::string>> pairs = {{oldNumber, newNumber}};
+            pairs.emplace_back(oldNumber[0] == '-' ? oldNumber.substr(1) : "-" + oldNumber,
+                               newNumber);
+            for (const std::string& changed : WithADigitChanged(oldNumber, lineNumber + i)) {
+                pairs.emplace_back(changed, newNumber);
+            }
+            for (const std::string& changed : WithADigitChanged(newNumber, lineNumber + i)) {
+                pairs.emplace_back(oldNumber, changed);
+            }
+            for (const auto& [from, to] : pairs) {
+                FUZZ_CHECK(
+                    ProveConvertedNumber(from, to, options).proven == ConvertsTo(from, to, options),
+                    "the proof of " + Escaped(from) + " -> " + Escaped(to) + " on " +
+                        Escaped(line));
+            }
+        }
+
         // Each converted word converts back to its value, unless digits were rounded away.
         for (const auto& word : expected.words) {
             if (!word.word.exact) {
@@ -466,5 +605,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        Escaped(word.word.text) + " converted back to " + Escaped(back));
         }
     }
+    reviewer.Finish();
+    FUZZ_CHECK(!reviewer.Failure(), "the review failed after the last line");
     return 0;
 }
