@@ -10,7 +10,7 @@
 #include "ProgramInfo.h"
 #include "app/AppSettings.h"
 #include "app/MainView.h"
-#include "engine/Document.h"
+#include "app/RunDocument.h"
 #include "platform/ScreenSaver.h"
 
 class QAction;
@@ -83,7 +83,7 @@ public:
     void SetProgressMinimum(int value) override;
     void SetProgressMaximum(int value) override;
     void SetProgressPosition(int value) override;
-    Document& SourceDocument() override { return document_; }
+    RunDocument& SourceDocument() override { return document_; }
     void DocumentReplaced() override;
     void LineConverted(std::size_t index) override;
     void ShowDocumentStart() override;
@@ -92,10 +92,11 @@ public:
     std::string LogText() const override;
     void RunInBackground(std::uint64_t total,
                          const std::function<void(BackgroundWork&)>& work) override;
+    bool YieldDue() override;
     void ProcessEvents() override;
     bool Closing() const override { return closing_; }
-    void HandOverResult(Document converted, const std::string& log, const std::string& outputPath,
-                        ConversionReview review) override;
+    void HandOverResult(ProgramText converted, const std::string& log,
+                        const std::string& outputPath, ConversionReview review) override;
     void ShowResultModal() override;
     void SetScreenSaverActive(bool active) override;
     void ShowRecentItem(int index, const std::string& caption) override;
@@ -126,7 +127,7 @@ private:
     AppSettings settings_;
     std::string outputPath_;
     bool abortRequested_ = false;
-    Document document_;
+    RunDocument document_;
     ResultWindow* resultWindow_ = nullptr;
     FileTypesWindow* fileTypesWindow_ = nullptr;
     KeepLettersWindow* keepLettersWindow_ = nullptr;
@@ -144,6 +145,7 @@ private:
     bool paneReset_ = false;
     long lastConverted_ = -1;
     QElapsedTimer yieldClock_;
+    int linesSinceClockRead_ = 0;
 
     QWidget* central_ = nullptr;
     QFrame* pathPanel_ = nullptr;

@@ -26,9 +26,11 @@ namespace dotshift {
 
 namespace {
 
-// The run yields after every line; the event loop really turns only this often, so that a long
-// program converts at engine speed and "中止" still answers at once.
-constexpr qint64 kYieldIntervalMs = 25;
+// The run yields this often: a long program converts at engine speed, the window still paints
+// smoothly, and a press of "中止" waits at most this long before the run sees it.
+constexpr qint64 kYieldIntervalMs = 20;
+// A line converts in well under a microsecond; the clock is read once for this many lines.
+constexpr int kLinesPerClockRead = 16;
 
 QString Q(const std::string& text)
 {
@@ -283,17 +285,23 @@ void MainWindow::RunInBackground(std::uint64_t total,
     yieldClock_.start();
 }
 
+bool MainWindow::YieldDue()
+{
+    if (++linesSinceClockRead_ < kLinesPerClockRead) {
+        return false;
+    }
+    linesSinceClockRead_ = 0;
+    return !yieldClock_.isValid() || yieldClock_.elapsed() >= kYieldIntervalMs;
+}
+
 void MainWindow::ProcessEvents()
 {
-    if (yieldClock_.isValid() && yieldClock_.elapsed() < kYieldIntervalMs) {
-        return;
-    }
     FlushToWidgets();
     QApplication::processEvents();
     yieldClock_.start();
 }
 
-void MainWindow::HandOverResult(Document converted, const std::string& log,
+void MainWindow::HandOverResult(ProgramText converted, const std::string& log,
                                 const std::string& outputPath, ConversionReview review)
 {
     if (resultWindow_ != nullptr) {

@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <QEvent>
 #include <QLabel>
@@ -22,6 +24,46 @@
 #include "gui/TextPane.h"
 
 namespace dotshift {
+
+namespace {
+
+// Texts from this size on are put into the pane off the window's thread.
+constexpr std::size_t kTextAsideBytes = 4 << 20;
+
+bool IsAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: this looks at every byte of a text of many megabytes.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) {
+        any |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+// The converted text as the pane shows it, in UTF-8: the file's bytes themselves when they are
+// UTF-8 or plain ASCII (as most programs are), so no copy is made then.
+std::string_view PaneText(const ProgramText& text, std::string& storage)
+{
+    std::string joined;
+    const std::string_view bytes = text.Bytes(joined);
+    if (text.Encoding() == TextEncoding::Utf8 || IsAscii(bytes)) {
+        if (joined.empty()) {
+            return bytes;
+        }
+        storage = std::move(joined);
+        return storage;
+    }
+    storage = DecodeToUtf8(bytes, text.Encoding());
+    return storage;
+}
+
+}  // namespace
 
 ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
                            QWidget* parent)
@@ -90,13 +132,20 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     resize(492, 473);
 }
 
-void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
+void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
                             const std::string& outputPath, ConversionReview review)
 {
-    reviewPanel_->SetWarnings(review.warnings);
+    reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
-    TextPane::SetText(convertedPane_, DecodeToUtf8(document_.ToBytes(), document_.Encoding()));
+    changeMarker_->SetMarks({}, nullptr);  // the marks of the text that is going
+    if (document_.ByteCount() >= kTextAsideBytes) {
+        TextPane::SetTextAside(
+            convertedPane_, [this](std::string& storage) { return PaneText(document_, storage); });
+    } else {
+        std::string storage;
+        TextPane::SetText(convertedPane_, PaneText(document_, storage));
+    }
     changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
@@ -224,20 +273,22 @@ void ResultWindow::Save()
                      QString::fromStdString(proofFailure_->after)));
         return;
     }
-    std::string bytes;
+    std::string storage;
+    std::string_view bytes;
     std::optional<std::size_t> editedTextHash;
     if (!convertedPane_->isModified()) {
-        bytes = document_.ToBytes();
+        bytes = document_.Bytes(storage);
     } else {
         std::string text = TextPane::Text(convertedPane_);
-        EditedTextBytes edited = EncodeEditedText(document_, text);
+        EditedTextBytes edited = EncodeEditedText(document_.ToDocument(), text);
         if (edited.problem) {
             QMessageBox::critical(
                 this, QStringLiteral("Dotshift"),
                 QString::fromStdString(UnsavableCharacterMessage(*edited.problem)));
             return;
         }
-        bytes = std::move(edited.bytes);
+        storage = std::move(edited.bytes);
+        bytes = storage;
         editedTextHash = std::hash<std::string>{}(text);
     }
     const QString path = QString::fromStdString(outputPath_);

@@ -8,7 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/MainView.h"
-#include "engine/Document.h"
+#include "app/ProgramText.h"
 #include "gui/ResultPrinter.h"
 
 class QLabel;
@@ -31,9 +31,10 @@ public:
     ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
                  QWidget* parent = nullptr);
 
-    // Takes a run's result: the converted document, the log text, the output path and what the
-    // review of the run found.
-    void HandOver(Document converted, const std::string& logUtf8, const std::string& outputPath,
+    // Takes a run's result: the converted text, the log text, the output path and what the
+    // review of the run found. A text of many megabytes is put into its pane off the window's
+    // thread, while the window's events go on; this returns when everything is in place.
+    void HandOver(ProgramText converted, const std::string& logUtf8, const std::string& outputPath,
                   ConversionReview review = {});
 
     // Shows the viewer modally; returns when it closes.
@@ -70,7 +71,7 @@ private:
 
     AppSettings& settings_;
     std::function<void()> clearMainLog_;
-    Document document_;
+    ProgramText document_;
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
     std::optional<std::size_t> savedEditsHash_;  // the edited text last saved

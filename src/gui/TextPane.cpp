@@ -2,14 +2,50 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEventLoop>
 #include <QFont>
 #include <QKeyEvent>
 
 namespace dotshift::TextPane {
 
+// Scintilla's interface for filling a document on another thread (SCI_CREATELOADER). The
+// widget's package installs no header for it; it has had these three members since Scintilla 3.
+// Outside the unnamed namespace on purpose: the compiler must not conclude that no class
+// implements it and call the pure functions.
+class DocumentLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~DocumentLoader() = default;
+};
+
 namespace {
+
+// The loader's true type is the library's document class, which shares only the layout of the
+// interface declared above: the sanitizer's type check is not for these calls.
+__attribute__((no_sanitize("vptr"))) int AddToLoader(DocumentLoader* loader, std::string_view utf8)
+{
+    return loader->AddData(utf8.data(), static_cast<std::ptrdiff_t>(utf8.size()));
+}
+
+__attribute__((no_sanitize("vptr"))) void ReleaseLoader(DocumentLoader* loader)
+{
+    loader->Release();
+}
+
+__attribute__((no_sanitize("vptr"))) void* LoadedDocument(DocumentLoader* loader)
+{
+    return loader->ConvertToDocument();
+}
 
 QAccessibleInterface* PlainPaneAccessible(const QString& className, QObject* object)
 {
@@ -36,6 +72,35 @@ class FocusPassingPane : public QsciScintilla {
 public:
     using QsciScintilla::QsciScintilla;
 
+    ~FocusPassingPane() override
+    {
+        // The widget's own bookkeeping knows only its first document: that one goes back in
+        // before the widget ends, and the last one built aside goes with it.
+        if (firstDocument_ != nullptr) {
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, firstDocument_);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, firstDocument_);
+        }
+    }
+
+    // Shows a document built aside instead of the current one, which is dropped (the first one
+    // is kept for the widget's end).
+    void ShowDocument(void* document)
+    {
+        if (firstDocument_ == nullptr) {
+            firstDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+            SendScintilla(SCI_ADDREFDOCUMENT, 0UL, firstDocument_);
+        }
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);  // the pane holds it now
+        // Code page and line ends belong to the document, not to the view.
+        setUtf8(true);
+        SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL, 0L);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
+        SendScintilla(SCI_GOTOPOS, 0UL, 0L);
+    }
+
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
@@ -48,6 +113,9 @@ protected:
         }
         QsciScintilla::keyPressEvent(event);
     }
+
+private:
+    void* firstDocument_ = nullptr;
 };
 
 }  // namespace
@@ -90,6 +158,43 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
+}
+
+void SetTextAside(QsciScintilla* pane, const TextMaker& text)
+{
+    auto* target = dynamic_cast<FocusPassingPane*>(pane);
+    auto* loader = target == nullptr
+                       ? nullptr
+                       : reinterpret_cast<DocumentLoader*>(pane->SendScintilla(
+                             QsciScintillaBase::SCI_CREATELOADER, 0UL,
+                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (loader == nullptr) {
+        std::string storage;
+        SetText(pane, text(storage));
+        return;
+    }
+    // Filling the document (its bytes and its line index) is the long part; the window keeps
+    // painting and answering meanwhile. One piece: the document takes its room in one go.
+    QEventLoop loop;
+    std::atomic<int> status{0};
+    std::thread worker([&] {
+        std::string storage;
+        const std::string_view utf8 = text(storage);
+        if (!utf8.empty()) {
+            status = AddToLoader(loader, utf8);
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (status != 0) {
+        // The loader reports a lack of memory instead of throwing: the usual way then.
+        ReleaseLoader(loader);
+        std::string storage;
+        SetText(pane, text(storage));
+        return;
+    }
+    target->ShowDocument(LoadedDocument(loader));
 }
 
 std::string Text(const QsciScintilla* pane)

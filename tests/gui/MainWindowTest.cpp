@@ -174,9 +174,9 @@ private slots:
                     ->toPlainText()
                     .endsWith(QStringLiteral(" -- 中止 --")));
         QVERIFY(!program.result->isVisible());
-        const auto& lines = program.main->SourceDocument().Lines();
-        QCOMPARE(lines.front(), std::string("G01 X0.0Y0.0"));  // the default format type 1
-        QCOMPARE(lines.back(), std::string("G01 X299999 Y-299999"));
+        const RunDocument& document = program.main->SourceDocument();
+        QCOMPARE(document.Line(0), std::string_view("G01 X0.0Y0.0"));  // the default format type 1
+        QCOMPARE(document.Line(document.LineCount() - 1), std::string_view("G01 X299999 Y-299999"));
         QVERIFY(program.Button("startButton")->isEnabled());
         QVERIFY(program.Button("exitButton")->isEnabled());
         QVERIFY(!program.Button("abortButton")->isEnabled());
@@ -264,8 +264,8 @@ private slots:
     void sourcePaneSelectsAndCopies()
     {
         Program program(settings_);
-        program.main->SourceDocument() =
-            Document::FromBytes("G01 X1000\r\nG02 Y-25\r\n(\xBA\xD2\xDD\xC4)X5");
+        program.main->SourceDocument().Load(
+            ProgramText::FromBytes("G01 X1000\r\nG02 Y-25\r\n(\xBA\xD2\xDD\xC4)X5"));
         program.main->DocumentReplaced();
         program.main->ShowDocumentStart();
         auto* pane = program.Find<DocumentView>(QStringLiteral("sourcePane"));
