@@ -58,8 +58,12 @@ public:
     }
     void Stop()
     {
+        if (!clock_.isValid()) {
+            return;
+        }
         Record();
         ask_.stop();
+        clock_.invalidate();
     }
     // The largest gap that ended before the given time from the start (all: a negative time).
     double LargestMs(double endedBeforeS = -1) const
@@ -194,6 +198,7 @@ int main(int argc, char** argv)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == &view && toViewer < 0) {
             toViewer = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            gaps.Stop();
             view.Save();
             view.reject();
         }
@@ -213,8 +218,8 @@ int main(int argc, char** argv)
                 SameBytes(saved, cliOutput) ? "yes" : "NO",
                 static_cast<long long>(QFileInfo(saved).size()));
     std::printf(
-        "largest gap between two paints of the window: %.0f ms; while loading and "
-        "converting (before the result window is filled): %.0f ms\n",
+        "largest gap between two paints of the main window until the viewer shows: %.0f ms; "
+        "before its last 50 ms: %.0f ms\n",
         gaps.LargestMs(), gaps.LargestMs(toViewer - 0.05));
     std::printf("peak memory: %.0f MB (%.0f MB before the window)\n", PeakMegabytes(), baseline);
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "app/HugePages.h"
 #include "app/MainView.h"
 #include "app/PathRules.h"
 #include "app/ProgramText.h"
@@ -58,11 +60,14 @@ public:
         std::string bytes;
         if (struct stat info{}; ::fstat(fd_, &info) == 0 && info.st_size > 0) {
             bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+            AdviseHugePages(bytes.data(), bytes.capacity());
         }
         std::size_t size = 0;
         for (;;) {
-            bytes.resize(size + kChunk);
-            const ssize_t got = ::read(fd_, bytes.data() + size, kChunk);
+            const std::size_t room =
+                bytes.capacity() > size ? std::min(kChunk, bytes.capacity() - size) : kChunk;
+            bytes.resize(size + room);
+            const ssize_t got = ::read(fd_, bytes.data() + size, room);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/HugePages.h"
 #include "engine/Document.h"
 #include "engine/LineSplitter.h"
 
@@ -25,6 +26,10 @@ ProgramText ProgramText::FromBytes(std::string bytes, const std::function<bool()
 {
     CheckSize(bytes.size());
     ProgramText text;
+    // Room for lines of eight bytes on average, which costs nothing where programs have longer
+    // ones: the offsets then never move as they grow.
+    text.starts_.reserve(bytes.size() / 8 + 2);
+    AdviseHugePages(text.starts_.data(), text.starts_.capacity() * sizeof(std::uint32_t));
     text.starts_.push_back(0);
     std::size_t next = 0;
     LineBreak lastBreak = LineBreak::None;
@@ -87,6 +92,9 @@ void ProgramText::Reserve(std::size_t bytes, std::size_t lines)
 {
     bytes_.reserve(bytes_.size() + bytes);
     starts_.reserve(starts_.size() + lines + 1);
+    AdviseHugePages(bytes_.data() + bytes_.size(), bytes_.capacity() - bytes_.size());
+    AdviseHugePages(starts_.data() + starts_.size(),
+                    (starts_.capacity() - starts_.size()) * sizeof(std::uint32_t));
 }
 
 std::string_view ProgramText::Bytes(std::string& storage) const

@@ -253,19 +253,17 @@ void MainWindow::RunInBackground(std::uint64_t total,
         void Progress(std::uint64_t bytes) override { done = bytes; }
         bool Cancelled() const override { return cancelled; }
     } shared;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work(shared);
-        finished = true;
-    });
-
     // The window lives on meanwhile: the bar moves, and "中止" or closing cancels the work.
     FlushToWidgets();
     constexpr int kSteps = 1000;
     progressBar_->setRange(0, kSteps);
     QEventLoop loop;
+    std::thread worker([&] {
+        work(shared);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     QTimer poll;
-    poll.setInterval(15);
+    poll.setInterval(5);
     connect(&poll, &QTimer::timeout, &loop, [&] {
         if (abortRequested_ || closing_) {
             shared.cancelled = true;
@@ -273,9 +271,6 @@ void MainWindow::RunInBackground(std::uint64_t total,
         if (total > 0) {
             progressBar_->setValue(static_cast<int>(
                 std::min<std::uint64_t>(shared.done, total) * kSteps / total));
-        }
-        if (finished) {
-            loop.quit();
         }
     });
     poll.start();
