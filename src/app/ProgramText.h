@@ -29,8 +29,9 @@ public:
 
     std::size_t LineCount() const noexcept { return starts_.empty() ? 0 : starts_.size() - 1; }
     std::string_view Line(std::size_t i) const noexcept;
-    // The bytes of all lines and their breaks.
+    // The bytes of all lines and their breaks, as held.
     std::size_t ByteCount() const noexcept { return bytes_.size(); }
+    std::string_view HeldBytes() const noexcept { return bytes_; }
 
     // Adds a line at the end, followed by CR LF.
     void AppendLine(std::string_view line);

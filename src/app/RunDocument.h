@@ -25,6 +25,8 @@ public:
     const ProgramText& Source() const noexcept { return source_; }
 
     std::size_t ReplacedCount() const noexcept { return replaced_.LineCount(); }
+    // The lines replaced so far, each followed by CR LF.
+    const ProgramText& Replaced() const noexcept { return replaced_; }
     // Replaces the first line not replaced yet; lines beyond the last are not replaced.
     void ReplaceNextLine(std::string_view line);
     // Takes the text as it stands (lines not replaced as they were), with the source's final

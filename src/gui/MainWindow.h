@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ class QRadioButton;
 namespace dotshift {
 
 class DocumentView;
+class PaneDocumentBuilder;
 class FileTypesWindow;
 class KeepLettersWindow;
 class ResultWindow;
@@ -122,6 +124,9 @@ private:
     QLineEdit* Field(PathField field) const;
     // Brings the widgets up to the model: status text, progress, the source pane.
     void FlushToWidgets();
+    // Hands the lines converted since the last yield on to the result window's pane, which
+    // builds its next document from them meanwhile (for programs of many megabytes).
+    void FeedResultPane();
 
     QString settingsPath_;
     AppSettings settings_;
@@ -144,6 +149,7 @@ private:
     int progressPos_ = 0;
     bool paneReset_ = false;
     long lastConverted_ = -1;
+    std::unique_ptr<PaneDocumentBuilder> resultPaneBuilder_;
     QElapsedTimer yieldClock_;
     int linesSinceClockRead_ = 0;
 

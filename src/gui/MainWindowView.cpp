@@ -241,6 +241,31 @@ void MainWindow::FlushToWidgets()
         // The line written last stands at the top of the pane.
         sourcePane_->ShowLineAtTop(lastConverted_);
         lastConverted_ = -1;
+        FeedResultPane();
+    }
+}
+
+void MainWindow::FeedResultPane()
+{
+    const ProgramText& converted = document_.Replaced();
+    if (resultWindow_ == nullptr || converted.LineCount() == 0 ||
+        document_.Source().ByteCount() < ResultWindow::kTextAsideBytes) {
+        return;
+    }
+    if (!resultPaneBuilder_) {
+        // As long as the first lines tell, and a little more.
+        const double perLine =
+            static_cast<double>(converted.ByteCount()) / static_cast<double>(converted.LineCount());
+        const auto expected = static_cast<std::size_t>(
+            perLine * static_cast<double>(document_.LineCount()) * 1.02 + 65536);
+        resultPaneBuilder_ = resultWindow_->BeginConvertedText(expected, document_.Encoding());
+    }
+    // The last line's break waits: the text may end without one.
+    const std::string_view bytes = converted.HeldBytes();
+    const std::size_t ready = bytes.size() - 2;
+    const std::size_t added = resultPaneBuilder_->AddedBytes();
+    if (ready > added) {
+        resultPaneBuilder_->Add(bytes.substr(added, ready - added));
     }
 }
 
@@ -300,7 +325,8 @@ void MainWindow::HandOverResult(ProgramText converted, const std::string& log,
                                 const std::string& outputPath, ConversionReview review)
 {
     if (resultWindow_ != nullptr) {
-        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review));
+        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review),
+                                std::move(resultPaneBuilder_));
     }
 }
 

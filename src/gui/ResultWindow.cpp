@@ -27,9 +27,6 @@ namespace dotshift {
 
 namespace {
 
-// Texts from this size on are put into the pane off the window's thread.
-constexpr std::size_t kTextAsideBytes = 4 << 20;
-
 bool IsAscii(std::string_view bytes)
 {
     // Eight bytes at a time: this looks at every byte of a text of many megabytes.
@@ -46,20 +43,14 @@ bool IsAscii(std::string_view bytes)
     return (any & 0x8080808080808080ull) == 0;
 }
 
-// The converted text as the pane shows it, in UTF-8: the file's bytes themselves when they are
-// UTF-8 or plain ASCII (as most programs are), so no copy is made then.
-std::string_view PaneText(const ProgramText& text, std::string& storage)
+// Converted bytes as the pane shows them, in UTF-8: the bytes themselves when they are UTF-8 or
+// plain ASCII (as most programs are), so that no copy is made then.
+std::string_view PaneText(std::string_view bytes, TextEncoding encoding, std::string& storage)
 {
-    std::string joined;
-    const std::string_view bytes = text.Bytes(joined);
-    if (text.Encoding() == TextEncoding::Utf8 || IsAscii(bytes)) {
-        if (joined.empty()) {
-            return bytes;
-        }
-        storage = std::move(joined);
-        return storage;
+    if (encoding == TextEncoding::Utf8 || IsAscii(bytes)) {
+        return bytes;
     }
-    storage = DecodeToUtf8(bytes, text.Encoding());
+    storage = DecodeToUtf8(bytes, encoding);
     return storage;
 }
 
@@ -132,19 +123,39 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     resize(492, 473);
 }
 
+std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_t expectedBytes,
+                                                                      TextEncoding encoding)
+{
+    return std::make_unique<PaneDocumentBuilder>(
+        convertedPane_, expectedBytes, [encoding](std::string_view piece, std::string& storage) {
+            return PaneText(piece, encoding, storage);
+        });
+}
+
 void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
-                            const std::string& outputPath, ConversionReview review)
+                            const std::string& outputPath, ConversionReview review,
+                            std::unique_ptr<PaneDocumentBuilder> begun)
 {
     reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
     changeMarker_->SetMarks({}, nullptr);  // the marks of the text that is going
-    if (document_.ByteCount() >= kTextAsideBytes) {
-        TextPane::SetTextAside(
-            convertedPane_, [this](std::string& storage) { return PaneText(document_, storage); });
-    } else {
+    std::string joined;
+    const std::string_view bytes = document_.Bytes(joined);
+    if (begun && begun->AddedBytes() > bytes.size()) {
+        begun.reset();  // it went past the text's end: start afresh
+    }
+    if (!begun && bytes.size() >= kTextAsideBytes) {
+        begun = BeginConvertedText(bytes.size(), document_.Encoding());
+    }
+    bool built = false;
+    if (begun) {
+        begun->AddInPlace(bytes.substr(begun->AddedBytes()));
+        built = begun->Finish();
+    }
+    if (!built) {
         std::string storage;
-        TextPane::SetText(convertedPane_, PaneText(document_, storage));
+        TextPane::SetText(convertedPane_, PaneText(bytes, document_.Encoding(), storage));
     }
     changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);

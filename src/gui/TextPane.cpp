@@ -2,50 +2,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <atomic>
-#include <cstddef>
-#include <thread>
-
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEventLoop>
 #include <QFont>
 #include <QKeyEvent>
 
 namespace dotshift::TextPane {
 
-// Scintilla's interface for filling a document on another thread (SCI_CREATELOADER). The
-// widget's package installs no header for it; it has had these three members since Scintilla 3.
-// Outside the unnamed namespace on purpose: the compiler must not conclude that no class
-// implements it and call the pure functions.
-class DocumentLoader {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~DocumentLoader() = default;
-};
-
 namespace {
-
-// The loader's true type is the library's document class, which shares only the layout of the
-// interface declared above: the sanitizer's type check is not for these calls.
-__attribute__((no_sanitize("vptr"))) int AddToLoader(DocumentLoader* loader, std::string_view utf8)
-{
-    return loader->AddData(utf8.data(), static_cast<std::ptrdiff_t>(utf8.size()));
-}
-
-__attribute__((no_sanitize("vptr"))) void ReleaseLoader(DocumentLoader* loader)
-{
-    loader->Release();
-}
-
-__attribute__((no_sanitize("vptr"))) void* LoadedDocument(DocumentLoader* loader)
-{
-    return loader->ConvertToDocument();
-}
 
 QAccessibleInterface* PlainPaneAccessible(const QString& className, QObject* object)
 {
@@ -160,41 +124,14 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
 }
 
-void SetTextAside(QsciScintilla* pane, const TextMaker& text)
+bool ShowDocument(QsciScintilla* pane, void* document)
 {
     auto* target = dynamic_cast<FocusPassingPane*>(pane);
-    auto* loader = target == nullptr
-                       ? nullptr
-                       : reinterpret_cast<DocumentLoader*>(pane->SendScintilla(
-                             QsciScintillaBase::SCI_CREATELOADER, 0UL,
-                             static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-    if (loader == nullptr) {
-        std::string storage;
-        SetText(pane, text(storage));
-        return;
+    if (target == nullptr) {
+        return false;
     }
-    // Filling the document (its bytes and its line index) is the long part; the window keeps
-    // painting and answering meanwhile. One piece: the document takes its room in one go.
-    QEventLoop loop;
-    std::atomic<int> status{0};
-    std::thread worker([&] {
-        std::string storage;
-        const std::string_view utf8 = text(storage);
-        if (!utf8.empty()) {
-            status = AddToLoader(loader, utf8);
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    if (status != 0) {
-        // The loader reports a lack of memory instead of throwing: the usual way then.
-        ReleaseLoader(loader);
-        std::string storage;
-        SetText(pane, text(storage));
-        return;
-    }
-    target->ShowDocument(LoadedDocument(loader));
+    target->ShowDocument(document);
+    return true;
 }
 
 std::string Text(const QsciScintilla* pane)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +22,10 @@ void SetFontSize(QsciScintilla* pane, int pointSize);
 // Replaces the whole text; not undoable, and the pane counts as unmodified afterwards.
 void SetText(QsciScintilla* pane, std::string_view utf8);
 
-// The same for a text of many megabytes: `text` gives it (in `storage` when it has to build it)
-// on another thread, where the pane's new document is filled while the window's events go on;
-// the document then takes the old one's place at once. Returns when the text is in place.
-using TextMaker = std::function<std::string_view(std::string& storage)>;
-void SetTextAside(QsciScintilla* pane, const TextMaker& text);
+// Puts a document built aside (PaneDocumentBuilder) into a pane made by Create(), in place of
+// the one it shows, which is dropped; the pane holds the document from then on. False, with
+// nothing changed, for a pane made elsewhere.
+bool ShowDocument(QsciScintilla* pane, void* document);
 
 std::string Text(const QsciScintilla* pane);
 

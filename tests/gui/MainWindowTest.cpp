@@ -21,8 +21,10 @@
 
 #include <memory>
 
+#include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/MainWindow.h"
+#include "gui/TextPane.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -139,6 +141,51 @@ private slots:
         QCOMPARE(dir_->Read("out.nc"), std::string("precious"));
         QVERIFY(!program.result->isVisible());
         QVERIFY(program.Button("startButton")->isEnabled());
+    }
+
+    void longRunShowsTheTextItSaves()
+    {
+        // A program of many megabytes: the viewer's text is built while the run converts, in
+        // pieces. It must be the saved text, decoded (CP932 kana), down to a last line that has
+        // no break.
+        std::string source;
+        std::string expected;
+        for (int i = 0; source.size() < (5u << 20); ++i) {
+            const std::string n = std::to_string(i);
+            const std::string fraction = std::to_string(1000 + i % 1000).substr(1);
+            const std::string end = source.size() + 40 < (5u << 20) ? "\r\n" : "";
+            source += "N" + n + " X" + n + " (\x83\x4C)" + end;
+            expected += "N" + n + " X" + std::to_string(i / 1000) + "." + fraction + "(\x83\x4C)";
+            expected += end.empty() ? "" : "\r\n";
+        }
+        const std::string sourcePath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("long-out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        QTest::mouseClick(program.Find<QRadioButton>(QStringLiteral("withPointRadio")),
+                          Qt::LeftButton);
+        program.Find<QRadioButton>(QStringLiteral("incrementRadio3"))->click();
+
+        std::string shown;
+        bool modified = true;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            auto* view = qobject_cast<ResultWindow*>(widget);
+            if (view == nullptr) {
+                return false;
+            }
+            shown = TextPane::Text(view->ConvertedPane());
+            modified = view->ConvertedPane()->isModified();
+            return SaveAndGoBack(widget);
+        });
+        program.Click("startButton");
+
+        const std::string saved = dir_->Read("long-out.nc");
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(saved == expected);
+        QVERIFY(shown == DecodeToUtf8(expected, TextEncoding::Cp932));
+        QVERIFY(!modified);
     }
 
     void abortStopsALongRun()

@@ -204,6 +204,27 @@ private slots:
         QVERIFY(!pane->isModified());
     }
 
+    void takesTheTextBegunDuringTheRun()
+    {
+        // The start of a text handed to the pane while the run converted, the rest at the
+        // hand-over. A start that went past the end (a break the last line does not have) is
+        // not taken.
+        std::string text;
+        for (int i = 0; text.size() < (5u << 20); ++i) {
+            text += "N" + std::to_string(i) + " X1.000\r\n";
+        }
+        text += "M30";
+        QsciScintilla* pane = view_->ConvertedPane();
+        for (const std::string& start : {text.substr(0, text.size() / 2), text + "\r\n"}) {
+            auto begun = view_->BeginConvertedText(text.size(), TextEncoding::Cp932);
+            begun->Add(start);
+            view_->HandOver(ProgramText::FromBytes(text), "log", dir_->Path("out.nc"), {},
+                            std::move(begun));
+            QVERIFY(TextPane::Text(pane) == text);
+            QVERIFY(!pane->isModified());
+        }
+    }
+
     void numberThatFailedItsProofIsNeverSaved()
     {
         ConversionReview review;
