@@ -307,6 +307,9 @@ void MainWindow::RunInBackground(std::uint64_t total,
 
 bool MainWindow::YieldDue()
 {
+    if (abortRequested_) {
+        return true;  // "中止" was pressed: the run is to see it after the line in progress
+    }
     if (++linesSinceClockRead_ < kLinesPerClockRead) {
         return false;
     }

@@ -239,6 +239,12 @@ void ResultWindow::done(int result)
 {
     StoreGeometry();
     QDialog::done(result);
+    // The window shows again only with the next run's result: what it held goes now, so that
+    // the next run does not convert beside it.
+    changeMarker_->SetMarks({}, nullptr);
+    document_ = ProgramText{};
+    TextPane::Clear(convertedPane_);
+    reviewPanel_->SetWarnings({});
 }
 
 void ResultWindow::StoreGeometry()

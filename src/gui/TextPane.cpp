@@ -124,6 +124,20 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
 }
 
+void Clear(QsciScintilla* pane)
+{
+    // A fresh document in place of the old one: deleting a text of a million lines takes long.
+    auto* empty = reinterpret_cast<void*>(
+        pane->SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (empty == nullptr || !ShowDocument(pane, empty)) {
+        if (empty != nullptr) {
+            pane->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, empty);
+        }
+        SetText(pane, {});
+    }
+}
+
 bool ShowDocument(QsciScintilla* pane, void* document)
 {
     auto* target = dynamic_cast<FocusPassingPane*>(pane);

@@ -201,12 +201,15 @@ private slots:
         program.Type(PathField::OutputName, QStringLiteral("long-out"));
         program.Type(PathField::OutputExtension, QStringLiteral("nc"));
 
-        // Pressed once the program is loaded and converting, in the middle of the program.
+        // Pressed while the run converts, in the middle of the program: the run stops after the
+        // line in progress, not at its next turn of painting.
         QTimer press;
         press.setInterval(1);
+        std::size_t convertedAtPress = 0;
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (program.main->SourceDocument().LineCount() > 0) {
+            if (program.main->SourceDocument().ReplacedCount() > 0) {
                 press.stop();
+                convertedAtPress = program.main->SourceDocument().ReplacedCount();
                 program.Button("abortButton")->click();
             }
         });
@@ -222,6 +225,7 @@ private slots:
                     .endsWith(QStringLiteral(" -- 中止 --")));
         QVERIFY(!program.result->isVisible());
         const RunDocument& document = program.main->SourceDocument();
+        QCOMPARE(document.ReplacedCount(), convertedAtPress + 1);
         QCOMPARE(document.Line(0), std::string_view("G01 X0.0Y0.0"));  // the default format type 1
         QCOMPARE(document.Line(document.LineCount() - 1), std::string_view("G01 X299999 Y-299999"));
         QVERIFY(program.Button("startButton")->isEnabled());

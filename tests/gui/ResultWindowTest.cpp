@@ -101,6 +101,8 @@ private slots:
         view_->setGeometry(QRect(QPoint(70, 80), view_->size()));
         view_->reject();  // the close box
         QVERIFY(!logCleared_);
+        // Only the next run's result shows here again: the text is let go.
+        QCOMPARE(TextPane::Text(view_->ConvertedPane()), std::string());
         QCOMPARE(settings_.resultLeft, 70);
         QCOMPARE(settings_.resultTop, 80);
 
