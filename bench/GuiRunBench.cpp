@@ -21,9 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,28 +225,53 @@ int main(int argc, char** argv)
         gaps.LargestMs(), gaps.LargestMs(toViewer - 0.05));
     std::printf("peak memory: %.0f MB (%.0f MB before the window)\n", PeakMegabytes(), baseline);
 
-    // 2. Abort: pressed 300 ms into a run, timed until the abort message appears.
-    QElapsedTimer sincePress;
-    double pressToStop = -1;
-    QTimer::singleShot(300, [&] {
-        sincePress.start();
-        abort->click();
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (pressToStop < 0 && sincePress.isValid()) {
-                pressToStop = static_cast<double>(sincePress.nsecsElapsed()) / 1e6;
-            }
-            box->accept();
-        } else if (QApplication::activeModalWidget() == &view) {
-            view.reject();  // the run ended before the press
+    // 2. Abort, pressed 300 ms into a run and timed until the abort message appears: once from
+    // the press being handled (a timer of the window's own), once from the press being posted
+    // by another thread, as the window system posts a click, so that the wait for the run's
+    // next yield counts too.
+    auto pressToStop = [&](bool posted) {
+        std::chrono::steady_clock::time_point pressed{};
+        std::atomic<bool> hasPressed{false};
+        double milliseconds = -1;
+        std::thread poster;
+        if (posted) {
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                pressed = std::chrono::steady_clock::now();
+                hasPressed = true;
+                QMetaObject::invokeMethod(
+                    abort, [abort] { abort->click(); }, Qt::QueuedConnection);
+            });
+        } else {
+            QTimer::singleShot(300, [&] {
+                pressed = std::chrono::steady_clock::now();
+                hasPressed = true;
+                abort->click();
+            });
         }
-    });
-    watch.start(1);
-    QFile::remove(dir.filePath(QStringLiteral("out.nc")));
-    start->click();
-    watch.stop();
-    std::printf("abort press to stop: %.1f ms\n", pressToStop);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (milliseconds < 0 && hasPressed) {
+                    milliseconds = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - pressed)
+                                       .count();
+                }
+                box->accept();
+            } else if (QApplication::activeModalWidget() == &view) {
+                view.reject();  // the run ended before the press
+            }
+        });
+        watch.start(1);
+        QFile::remove(dir.filePath(QStringLiteral("out.nc")));
+        start->click();
+        watch.stop();
+        if (poster.joinable()) {
+            poster.join();
+        }
+        return milliseconds;
+    };
+    std::printf("abort press to stop: %.1f ms\n", pressToStop(false));
+    std::printf("abort press to stop, from the press being posted: %.1f ms\n", pressToStop(true));
     return 0;
 }
