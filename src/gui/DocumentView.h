@@ -7,9 +7,10 @@ namespace dotshift {
 
 class RunDocument;
 
-// A read-only view of a Document that decodes and paints only the lines in sight, so that a
-// million-line program costs nothing to show and a run never waits for its pane. The user
-// selects text with the mouse (Shift+click extends, Ctrl+A takes all) and copies it with Ctrl+C.
+// A read-only view of the main window's document that decodes and paints only the lines in
+// sight, so that a million-line program costs nothing to show and a run never waits for its
+// pane. The user selects text with the mouse (Shift+click extends, Ctrl+A takes all) and copies
+// it with Ctrl+C.
 class DocumentView : public QAbstractScrollArea {
     Q_OBJECT
 
