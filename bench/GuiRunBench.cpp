@@ -1,11 +1,17 @@
 // The desktop program's run end to end, offscreen: a generated program of 1,000,000 lines from
-// "開始" to the result viewer shown, peak memory, and the time from a "中止" press to the stop.
+// "開始" to the result viewer shown, beside dotshift-cli on the same file; peak memory; whether
+// the saved file equals the command line's; and the time from a "中止" press to the stop.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,7 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,8 +60,12 @@ public:
     }
     void Stop()
     {
+        if (!clock_.isValid()) {
+            return;
+        }
         Record();
         ask_.stop();
+        clock_.invalidate();
     }
     // The largest gap that ended before the given time from the start (all: a negative time).
     double LargestMs(double endedBeforeS = -1) const
@@ -89,6 +103,52 @@ private:
     std::vector<std::pair<qint64, qint64>> gaps_;  // when each ended, and how long it was
 };
 
+// Wall-clock seconds of dotshift-cli converting the file as the desktop run does (into the point
+// notation, increment 0.001, the default settings), or a negative number when it failed.
+double CliSeconds(const QString& source, const QString& output)
+{
+    const std::string in = source.toStdString();
+    const std::string out = output.toStdString();
+    std::vector<std::string> words = {DOTSHIFT_CLI, "--to", "point", "--increment",
+                                      "0.001",      in,     "-o",    out};
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto begin = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Whether two files hold the same bytes, read a piece at a time (not to add to the peak memory).
+bool SameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size()) {
+        return false;
+    }
+    while (!first.atEnd()) {
+        if (first.read(1 << 20) != second.read(1 << 20)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +167,15 @@ int main(int argc, char** argv)
         std::printf("program: %zu lines, %.1f MB\n", lines, static_cast<double>(text.size()) / 1e6);
     }
     const double baseline = PeakMegabytes();
+
+    // The command line on the same file, the middle of three runs.
+    const QString cliOutput = dir.filePath(QStringLiteral("cli-out.nc"));
+    std::vector<double> cliRuns;
+    for (int i = 0; i < 3; ++i) {
+        cliRuns.push_back(CliSeconds(source, cliOutput));
+    }
+    std::sort(cliRuns.begin(), cliRuns.end());
+    const double cli = cliRuns[1];
 
     MainWindow main(dir.filePath(QStringLiteral("dotshift.INI")), {QStringLiteral("dotshift")});
     ResultWindow view(
@@ -131,6 +200,8 @@ int main(int argc, char** argv)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == &view && toViewer < 0) {
             toViewer = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            gaps.Stop();
+            view.Save();
             view.reject();
         }
     });
@@ -141,34 +212,66 @@ int main(int argc, char** argv)
     gaps.Stop();
     poll.stop();
     std::printf("start to viewer shown: %.2f s\n", toViewer);
+    std::printf("cli on the same file: %.2f s (runs: %.2f, %.2f, %.2f s)\n", cli, cliRuns[0],
+                cliRuns[1], cliRuns[2]);
+    std::printf("start to viewer shown / cli: %.1f (goal: at most 3)\n", toViewer / cli);
+    const QString saved = dir.filePath(QStringLiteral("out.nc"));
+    std::printf("saved file equals the cli's output: %s (%lld bytes)\n",
+                SameBytes(saved, cliOutput) ? "yes" : "NO",
+                static_cast<long long>(QFileInfo(saved).size()));
     std::printf(
-        "largest gap between two paints of the window: %.0f ms; while loading and "
-        "converting (before the result window is filled): %.0f ms\n",
+        "largest gap between two paints of the main window until the viewer shows: %.0f ms; "
+        "before its last 50 ms: %.0f ms\n",
         gaps.LargestMs(), gaps.LargestMs(toViewer - 0.05));
     std::printf("peak memory: %.0f MB (%.0f MB before the window)\n", PeakMegabytes(), baseline);
 
-    // 2. Abort: pressed 300 ms into a run, timed until the abort message appears.
-    QElapsedTimer sincePress;
-    double pressToStop = -1;
-    QTimer::singleShot(300, [&] {
-        sincePress.start();
-        abort->click();
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (pressToStop < 0 && sincePress.isValid()) {
-                pressToStop = static_cast<double>(sincePress.nsecsElapsed()) / 1e6;
-            }
-            box->accept();
-        } else if (QApplication::activeModalWidget() == &view) {
-            view.reject();  // the run ended before the press
+    // 2. Abort, pressed 300 ms into a run and timed until the abort message appears: once from
+    // the press being handled (a timer of the window's own), once from the press being posted
+    // by another thread, as the window system posts a click, so that the wait for the run's
+    // next yield counts too.
+    auto pressToStop = [&](bool posted) {
+        std::chrono::steady_clock::time_point pressed{};
+        std::atomic<bool> hasPressed{false};
+        double milliseconds = -1;
+        std::thread poster;
+        if (posted) {
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                pressed = std::chrono::steady_clock::now();
+                hasPressed = true;
+                QMetaObject::invokeMethod(
+                    abort, [abort] { abort->click(); }, Qt::QueuedConnection);
+            });
+        } else {
+            QTimer::singleShot(300, [&] {
+                pressed = std::chrono::steady_clock::now();
+                hasPressed = true;
+                abort->click();
+            });
         }
-    });
-    watch.start(1);
-    QFile::remove(dir.filePath(QStringLiteral("out.nc")));
-    start->click();
-    watch.stop();
-    std::printf("abort press to stop: %.1f ms\n", pressToStop);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (milliseconds < 0 && hasPressed) {
+                    milliseconds = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - pressed)
+                                       .count();
+                }
+                box->accept();
+            } else if (QApplication::activeModalWidget() == &view) {
+                view.reject();  // the run ended before the press
+            }
+        });
+        watch.start(1);
+        QFile::remove(dir.filePath(QStringLiteral("out.nc")));
+        start->click();
+        watch.stop();
+        if (poster.joinable()) {
+            poster.join();
+        }
+        return milliseconds;
+    };
+    std::printf("abort press to stop: %.1f ms\n", pressToStop(false));
+    std::printf("abort press to stop, from the press being posted: %.1f ms\n", pressToStop(true));
     return 0;
 }

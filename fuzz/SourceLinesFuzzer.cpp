@@ -6,6 +6,7 @@
 // Invariants:
 // - Document::FromBytes(b).ToBytes() is b with every line break (CR LF, a lone CR, a lone LF)
 //   written as CR LF and nothing else changed; reading that back gives the same Document.
+// - ProgramText::FromBytes(b) has the Document's lines, final break and bytes.
 // - A LineSplitter fed any chunks gives the lines and breaks of a plain split of the whole.
 // - ReadLinesAsText gives the pieces the text-mode reading gives, cut at zero bytes and at lone
 //   CRs, empty ones dropped.
@@ -22,6 +23,7 @@
 
 #include "FuzzCheck.h"
 #include "app/LoadSource.h"
+#include "app/ProgramText.h"
 #include "engine/Document.h"
 #include "engine/LineSplitter.h"
 #include "engine/TextEncoding.h"
@@ -89,6 +91,15 @@ void CheckDocument(std::string_view bytes)
     FUZZ_CHECK(
         again.Lines() == document.Lines() && again.EndsWithBreak() == document.EndsWithBreak(),
         Escaped(written));
+
+    const ProgramText text = ProgramText::FromBytes(std::string(bytes));
+    FUZZ_CHECK(text.LineCount() == document.LineCount(), Describe(plain));
+    for (std::size_t i = 0; i < text.LineCount(); ++i) {
+        FUZZ_CHECK(text.Line(i) == document.Lines()[i], Escaped(text.Line(i)));
+    }
+    FUZZ_CHECK(text.EndsWithBreak() == document.EndsWithBreak(), Describe(plain));
+    std::string joined;
+    FUZZ_CHECK(text.Bytes(joined) == written, Escaped(written));
 }
 
 void CheckChunkedSplitting(std::string_view bytes, std::uint32_t seed)
@@ -153,7 +164,7 @@ std::vector<std::string> TextModeLines(std::string_view bytes)
 
 void CheckLineByLineReading(std::string_view bytes)
 {
-    const Document document = ReadLinesAsText(bytes);
+    const Document document = ReadLinesAsText(bytes).ToDocument();
     const std::vector<std::string> expected = TextModeLines(bytes);
     FUZZ_CHECK(document.Lines() == expected, std::to_string(document.LineCount()) + " lines, " +
                                                  std::to_string(expected.size()) + " expected");

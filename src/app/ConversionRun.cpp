@@ -155,35 +155,38 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         EndRun(window);
         return;
     }
-    options->encoding = window.SourceDocument().Encoding();
+    RunDocument& document = window.SourceDocument();
+    options->encoding = document.Encoding();
     LineConverter converter(*options);
     converter.SetNoteKeptWords(true);
     Reviewer reviewer(*options);
-    Document& document = window.SourceDocument();
-    std::size_t programBytes = 0;
-    for (const auto& line : document.Lines()) {
-        programBytes += line.size();
-    }
-    reviewer.SetKeepMarks(true, programBytes);
+    reviewer.SetKeepMarks(true, document.Source().ByteCount());
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
 
+    // Each line is converted into a new text beside the source. Only the converter and the
+    // review work per line; the screen's share waits for the next yield.
     std::string converted;
-    for (std::size_t i = 1; i <= document.LineCount();) {
-        std::string& line = document.Lines()[i - 1];
+    while (document.ReplacedCount() < document.LineCount()) {
+        const std::size_t index = document.ReplacedCount();
+        const std::string_view line = document.Line(index);
         try {
             converter.ConvertLine(line, converted);
         } catch (const NumberError& error) {
-            StopAtNumberError(window, i, error);
+            StopAtNumberError(window, index + 1, error);
             return;
         }
-        reviewer.ReviewLine(i, line, converter);
-        line.swap(converted);
-        window.LineConverted(i - 1);
-        ++i;
-        window.SetProgressPosition(static_cast<int>(i));
-        window.SetStatusText(ProgressStatusText(i));
+        reviewer.ReviewLine(index + 1, line, converter);
+        document.ReplaceNextLine(converted);
+        if (!window.YieldDue()) {
+            continue;
+        }
+        // The number of the line that comes next.
+        const std::size_t next = index + 2;
+        window.LineConverted(index);
+        window.SetProgressPosition(static_cast<int>(next));
+        window.SetStatusText(ProgressStatusText(next));
         if (StopIfAborted(window)) {
             return;
         }
@@ -203,10 +206,15 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     if (window.Closing()) {
         return;
     }
-    window.HandOverResult(std::move(document), window.LogText(), window.OutputPath(),
-                          ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()});
-    window.SourceDocument().Clear();
+    // The source is let go before the viewer builds its text: the converted text lives on there.
+    ProgramText result = document.TakeReplaced();
     window.DocumentReplaced();
+    window.HandOverResult(
+        std::move(result), window.LogText(), window.OutputPath(),
+        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()});
+    if (window.Closing()) {
+        return;
+    }
 
     window.SetScreenSaverActive(true);
     window.ShowResultModal();

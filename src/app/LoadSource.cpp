@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Document.h"
-#include "engine/TextEncoding.h"
+#include "app/HugePages.h"
 #include "app/MainView.h"
 #include "app/PathRules.h"
+#include "app/ProgramText.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift {
 
@@ -52,15 +54,20 @@ public:
     std::optional<std::string> ReadAll(BackgroundWork* work = nullptr) const
     {
         constexpr std::size_t kChunk = 4 << 20;
+        // Room for the size the file has now and one byte more, so that its end shows as a read
+        // of nothing without the buffer ever being copied; a file that grows meanwhile still
+        // reads whole. The room is taken a piece at a time, so that a cancel answers soon.
         std::string bytes;
-        struct stat info {};
-        if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
+        if (struct stat info{}; ::fstat(fd_, &info) == 0 && info.st_size > 0) {
+            bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+            AdviseHugePages(bytes.data(), bytes.capacity());
         }
         std::size_t size = 0;
         for (;;) {
-            bytes.resize(size + kChunk);
-            const ssize_t got = ::read(fd_, bytes.data() + size, kChunk);
+            const std::size_t room =
+                bytes.capacity() > size ? std::min(kChunk, bytes.capacity() - size) : kChunk;
+            bytes.resize(size + room);
+            const ssize_t got = ::read(fd_, bytes.data() + size, room);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -116,21 +123,21 @@ std::optional<std::string> SourceProblem(const std::string& path)
     return std::nullopt;
 }
 
-Document ReadLinesAsText(std::string_view bytes)
+ProgramText ReadLinesAsText(std::string_view bytes)
 {
-    Document document;
+    ProgramText text;
     std::string piece;
     auto takePiece = [&] {
-        std::string_view text = piece;
-        text = text.substr(0, text.find('\0'));
-        if (!text.empty() && text.back() == '\n') {
-            text.remove_suffix(1);
+        std::string_view part = piece;
+        part = part.substr(0, part.find('\0'));
+        if (!part.empty() && part.back() == '\n') {
+            part.remove_suffix(1);
         }
         // A lone CR still separates lines, as it does everywhere else in a document.
-        Document split = Document::FromBytes(text);
-        for (auto& line : split.Lines()) {
-            if (!line.empty()) {
-                document.Lines().push_back(std::move(line));
+        const ProgramText split = ProgramText::FromBytes(std::string(part));
+        for (std::size_t i = 0; i < split.LineCount(); ++i) {
+            if (!split.Line(i).empty()) {
+                text.AppendLine(split.Line(i));
             }
         }
         piece.clear();
@@ -148,15 +155,15 @@ Document ReadLinesAsText(std::string_view bytes)
     if (!piece.empty()) {
         takePiece();
     }
-    document.SetEndsWithBreak(!bytes.empty() && bytes.back() == '\n');
-    return document;
+    text.SetEndsWithBreak(!bytes.empty() && bytes.back() == '\n');
+    return text;
 }
 
 void LoadSource(MainView& window, const std::string& path)
 {
-    Document& document = window.SourceDocument();
+    RunDocument& document = window.SourceDocument();
     // Reading, splitting and the encoding test of a large file take long: off the window's thread.
-    std::optional<Document> loaded;
+    std::optional<ProgramText> loaded;
     std::uint64_t size = 0;
     if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
         size = static_cast<std::uint64_t>(info.st_size);
@@ -164,21 +171,26 @@ void LoadSource(MainView& window, const std::string& path)
     window.RunInBackground(size, [&](BackgroundWork& work) {
         InputFile file(path);
         std::optional<std::string> bytes = file.IsOpen() ? file.ReadAll(&work) : std::nullopt;
-        if (!bytes) {
+        if (!bytes || work.Cancelled()) {
             return;
         }
         const std::size_t zero = bytes->find('\0');
         if (zero != std::string::npos) {
             bytes->resize(zero);
         }
-        loaded = Document::FromBytes(*bytes);
-        loaded->SetEncoding(DetectEncoding(*bytes));
+        const TextEncoding encoding = DetectEncoding(*bytes);
+        ProgramText text =
+            ProgramText::FromBytes(std::move(*bytes), [&work] { return !work.Cancelled(); });
+        if (!work.Cancelled()) {
+            text.SetEncoding(encoding);
+            loaded = std::move(text);
+        }
     });
     if (window.AbortRequested() || window.Closing()) {
         return;  // the run reports the abort; nothing is asked
     }
     if (loaded) {
-        document = std::move(*loaded);
+        document.Load(std::move(*loaded));
         window.DocumentReplaced();
     }
     if (document.LineCount() > 0) {
@@ -190,8 +202,9 @@ void LoadSource(MainView& window, const std::string& path)
         InputFile file(path);
         if (file.IsOpen()) {
             if (auto all = file.ReadAll()) {
-                document = ReadLinesAsText(*all);
-                document.SetEncoding(DetectEncoding(*all));
+                ProgramText text = ReadLinesAsText(*all);
+                text.SetEncoding(DetectEncoding(*all));
+                document.Load(std::move(text));
                 window.DocumentReplaced();
             }
         }

@@ -7,7 +7,7 @@
 
 namespace dotshift {
 
-class Document;
+class ProgramText;
 class MainView;
 
 // Sources up to this size are held whole; a larger one is refused before anything changes.
@@ -24,6 +24,6 @@ void LoadSource(MainView& window, const std::string& path);
 
 // The line-by-line reading: pieces that end after a line feed or after 499 bytes, CR LF read as
 // LF, each cut at its first zero byte; empty pieces are dropped.
-Document ReadLinesAsText(std::string_view bytes);
+ProgramText ReadLinesAsText(std::string_view bytes);
 
 }  // namespace dotshift

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/ProgramText.h"
+#include "app/RunDocument.h"
 #include "engine/ConversionOptions.h"
-#include "engine/Document.h"
 #include "engine/Review.h"
 
 namespace dotshift {
@@ -85,7 +86,7 @@ public:
 
     // The source pane is a view of this document. The run changes the model; the view follows
     // when told, at the latest at the next yield.
-    virtual Document& SourceDocument() = 0;
+    virtual RunDocument& SourceDocument() = 0;
     virtual void DocumentReplaced() = 0;                // cleared or loaded whole
     virtual void LineConverted(std::size_t index) = 0;  // keep that line at the pane's top
     virtual void ShowDocumentStart() = 0;               // caret to the start, scrolled into view
@@ -101,14 +102,18 @@ public:
     virtual void RunInBackground(std::uint64_t total,
                                  const std::function<void(BackgroundWork&)>& work) = 0;
 
-    // Lets pending window events through; how often it really does is the window's business.
+    // Asked after every line: whether the run is to yield now, that is bring the window up to
+    // date (status text, progress, pane), test the abort and let pending events through. How
+    // often is the window's business; the screen needs that work only once per yield.
+    virtual bool YieldDue() = 0;
+    // Lets pending window events through.
     virtual void ProcessEvents() = 0;
     // True once the main window has been closed: a run then ends without a word.
     virtual bool Closing() const = 0;
 
     // Hands the converted text, the log and the output path to the result window, and shows it
     // modally; returns when it closes.
-    virtual void HandOverResult(Document converted, const std::string& log,
+    virtual void HandOverResult(ProgramText converted, const std::string& log,
                                 const std::string& outputPath, ConversionReview review) = 0;
     virtual void ShowResultModal() = 0;
 

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
-#include "engine/Document.h"
+#include "app/ProgramText.h"
 #include "engine/TextEncoding.h"
 
 namespace dotshift {
@@ -40,7 +40,7 @@ ChangeMarker::ChangeMarker(QsciScintilla* pane) : QObject(pane), pane_(pane)
             [](int, int, int) { QToolTip::hideText(); });
 }
 
-void ChangeMarker::SetMarks(ChangeMarks marks, const Document* document)
+void ChangeMarker::SetMarks(ChangeMarks marks, const ProgramText* document)
 {
     marks_ = std::move(marks);
     document_ = document;
@@ -70,14 +70,13 @@ void ChangeMarker::MarkVisibleLines()
             continue;
         }
         // The pane holds UTF-8: a column counts the bytes of the decoded text before the word.
-        const std::string& bytes = document_->Lines()[line];
+        const std::string_view bytes = document_->Line(line);
         const long lineStart = pane_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                     static_cast<unsigned long>(line));
         for (std::size_t i = begin; i < end; ++i) {
             const ChangeMarks::Mark& mark = marks_.At(i);
             const std::size_t column =
-                DecodeToUtf8(std::string_view(bytes).substr(0, mark.column), document_->Encoding())
-                    .size();
+                DecodeToUtf8(bytes.substr(0, mark.column), document_->Encoding()).size();
             pane_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE,
                                  static_cast<unsigned long>(i + 1));
             pane_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,

@@ -10,7 +10,7 @@ class QsciScintilla;
 
 namespace dotshift {
 
-class Document;
+class ProgramText;
 
 // Marks the converted words in a text pane and shows, when the mouse rests on one, the word as it
 // was before. Only the lines that come into sight are marked, so a million-line program costs
@@ -21,7 +21,7 @@ public:
     explicit ChangeMarker(QsciScintilla* pane);
 
     // The marks of the converted document shown in the pane; the document must outlive them.
-    void SetMarks(ChangeMarks marks, const Document* document);
+    void SetMarks(ChangeMarks marks, const ProgramText* document);
 
     // The word before conversion at a byte position of the pane, empty when none was changed.
     QString BeforeAt(int position) const;
@@ -31,7 +31,7 @@ private:
 
     QsciScintilla* pane_;
     ChangeMarks marks_;
-    const Document* document_ = nullptr;
+    const ProgramText* document_ = nullptr;
     std::vector<bool> markedLines_;
     bool frozen_ = false;
 };

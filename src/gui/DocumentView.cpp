@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "engine/Cp932.h"
-#include "engine/Document.h"
+#include "app/RunDocument.h"
 #include "engine/TextEncoding.h"
 #include "gui/JapaneseFonts.h"
 
@@ -36,7 +36,7 @@ DocumentView::DocumentView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void DocumentView::SetDocument(const Document* document)
+void DocumentView::SetDocument(const RunDocument* document)
 {
     document_ = document;
     Reset();
@@ -78,7 +78,7 @@ long DocumentView::LineCount() const
 QString DocumentView::LineText(long line) const
 {
     return QString::fromStdString(
-        DecodeToUtf8(document_->Lines()[static_cast<std::size_t>(line)], document_->Encoding()));
+        DecodeToUtf8(document_->Line(static_cast<std::size_t>(line)), document_->Encoding()));
 }
 
 void DocumentView::UpdateScrollBars()

@@ -5,18 +5,19 @@
 
 namespace dotshift {
 
-class Document;
+class RunDocument;
 
-// A read-only view of a Document that decodes and paints only the lines in sight, so that a
-// million-line program costs nothing to show and a run never waits for its pane. The user
-// selects text with the mouse (Shift+click extends, Ctrl+A takes all) and copies it with Ctrl+C.
+// A read-only view of the main window's document that decodes and paints only the lines in
+// sight, so that a million-line program costs nothing to show and a run never waits for its
+// pane. The user selects text with the mouse (Shift+click extends, Ctrl+A takes all) and copies
+// it with Ctrl+C.
 class DocumentView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit DocumentView(QWidget* parent = nullptr);
 
-    void SetDocument(const Document* document);
+    void SetDocument(const RunDocument* document);
     // The document changed as a whole (cleared, loaded).
     void Reset();
     // Puts the line (from 0) at the top and repaints.
@@ -57,7 +58,7 @@ private:
     // The selection in document order, clamped to the document as it is now.
     std::pair<Place, Place> Selection() const;
 
-    const Document* document_ = nullptr;
+    const RunDocument* document_ = nullptr;
     int widestSeen_ = 0;
     Place anchor_;
     Place caret_;

@@ -33,6 +33,7 @@
 #include "app/SettingsFile.h"
 #include "gui/Controls.h"
 #include "gui/DocumentView.h"
+#include "gui/PaneDocumentBuilder.h"
 #include "gui/FileTypesWindow.h"
 #include "gui/FolderDialog.h"
 #include "gui/HelpCommands.h"
@@ -438,6 +439,7 @@ void MainWindow::StartClicked()
     yieldClock_.start();
     StartConversion(*this);
     FlushToWidgets();
+    resultPaneBuilder_.reset();  // what an aborted run had begun
     runActive_ = false;
 }
 

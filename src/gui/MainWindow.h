@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QElapsedTimer>
@@ -10,7 +11,7 @@
 #include "ProgramInfo.h"
 #include "app/AppSettings.h"
 #include "app/MainView.h"
-#include "engine/Document.h"
+#include "app/RunDocument.h"
 #include "platform/ScreenSaver.h"
 
 class QAction;
@@ -27,6 +28,7 @@ class QRadioButton;
 namespace dotshift {
 
 class DocumentView;
+class PaneDocumentBuilder;
 class FileTypesWindow;
 class KeepLettersWindow;
 class ResultWindow;
@@ -83,7 +85,7 @@ public:
     void SetProgressMinimum(int value) override;
     void SetProgressMaximum(int value) override;
     void SetProgressPosition(int value) override;
-    Document& SourceDocument() override { return document_; }
+    RunDocument& SourceDocument() override { return document_; }
     void DocumentReplaced() override;
     void LineConverted(std::size_t index) override;
     void ShowDocumentStart() override;
@@ -92,10 +94,11 @@ public:
     std::string LogText() const override;
     void RunInBackground(std::uint64_t total,
                          const std::function<void(BackgroundWork&)>& work) override;
+    bool YieldDue() override;
     void ProcessEvents() override;
     bool Closing() const override { return closing_; }
-    void HandOverResult(Document converted, const std::string& log, const std::string& outputPath,
-                        ConversionReview review) override;
+    void HandOverResult(ProgramText converted, const std::string& log,
+                        const std::string& outputPath, ConversionReview review) override;
     void ShowResultModal() override;
     void SetScreenSaverActive(bool active) override;
     void ShowRecentItem(int index, const std::string& caption) override;
@@ -121,12 +124,15 @@ private:
     QLineEdit* Field(PathField field) const;
     // Brings the widgets up to the model: status text, progress, the source pane.
     void FlushToWidgets();
+    // Hands the lines converted since the last yield on to the result window's pane, which
+    // builds its next document from them meanwhile (for programs of many megabytes).
+    void FeedResultPane();
 
     QString settingsPath_;
     AppSettings settings_;
     std::string outputPath_;
     bool abortRequested_ = false;
-    Document document_;
+    RunDocument document_;
     ResultWindow* resultWindow_ = nullptr;
     FileTypesWindow* fileTypesWindow_ = nullptr;
     KeepLettersWindow* keepLettersWindow_ = nullptr;
@@ -143,7 +149,9 @@ private:
     int progressPos_ = 0;
     bool paneReset_ = false;
     long lastConverted_ = -1;
+    std::unique_ptr<PaneDocumentBuilder> resultPaneBuilder_;
     QElapsedTimer yieldClock_;
+    int linesSinceClockRead_ = 0;
 
     QWidget* central_ = nullptr;
     QFrame* pathPanel_ = nullptr;

@@ -26,9 +26,11 @@ namespace dotshift {
 
 namespace {
 
-// The run yields after every line; the event loop really turns only this often, so that a long
-// program converts at engine speed and "中止" still answers at once.
-constexpr qint64 kYieldIntervalMs = 25;
+// The run yields this often: a long program converts at engine speed, the window still paints
+// smoothly, and a press of "中止" waits at most this long before the run sees it.
+constexpr qint64 kYieldIntervalMs = 20;
+// A line converts in well under a microsecond; the clock is read once for this many lines.
+constexpr int kLinesPerClockRead = 16;
 
 QString Q(const std::string& text)
 {
@@ -239,6 +241,31 @@ void MainWindow::FlushToWidgets()
         // The line written last stands at the top of the pane.
         sourcePane_->ShowLineAtTop(lastConverted_);
         lastConverted_ = -1;
+        FeedResultPane();
+    }
+}
+
+void MainWindow::FeedResultPane()
+{
+    const ProgramText& converted = document_.Replaced();
+    if (resultWindow_ == nullptr || converted.LineCount() == 0 ||
+        document_.Source().ByteCount() < ResultWindow::kTextAsideBytes) {
+        return;
+    }
+    if (!resultPaneBuilder_) {
+        // As long as the first lines tell, and a little more.
+        const double perLine =
+            static_cast<double>(converted.ByteCount()) / static_cast<double>(converted.LineCount());
+        const auto expected = static_cast<std::size_t>(
+            perLine * static_cast<double>(document_.LineCount()) * 1.02 + 65536);
+        resultPaneBuilder_ = resultWindow_->BeginConvertedText(expected, document_.Encoding());
+    }
+    // The last line's break waits: the text may end without one.
+    const std::string_view bytes = converted.HeldBytes();
+    const std::size_t ready = bytes.size() - 2;
+    const std::size_t added = resultPaneBuilder_->AddedBytes();
+    if (ready > added) {
+        resultPaneBuilder_->Add(bytes.substr(added, ready - added));
     }
 }
 
@@ -251,19 +278,17 @@ void MainWindow::RunInBackground(std::uint64_t total,
         void Progress(std::uint64_t bytes) override { done = bytes; }
         bool Cancelled() const override { return cancelled; }
     } shared;
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        work(shared);
-        finished = true;
-    });
-
     // The window lives on meanwhile: the bar moves, and "中止" or closing cancels the work.
     FlushToWidgets();
     constexpr int kSteps = 1000;
     progressBar_->setRange(0, kSteps);
     QEventLoop loop;
+    std::thread worker([&] {
+        work(shared);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     QTimer poll;
-    poll.setInterval(15);
+    poll.setInterval(5);
     connect(&poll, &QTimer::timeout, &loop, [&] {
         if (abortRequested_ || closing_) {
             shared.cancelled = true;
@@ -271,9 +296,6 @@ void MainWindow::RunInBackground(std::uint64_t total,
         if (total > 0) {
             progressBar_->setValue(static_cast<int>(
                 std::min<std::uint64_t>(shared.done, total) * kSteps / total));
-        }
-        if (finished) {
-            loop.quit();
         }
     });
     poll.start();
@@ -283,21 +305,31 @@ void MainWindow::RunInBackground(std::uint64_t total,
     yieldClock_.start();
 }
 
+bool MainWindow::YieldDue()
+{
+    if (abortRequested_) {
+        return true;  // "中止" was pressed: the run is to see it after the line in progress
+    }
+    if (++linesSinceClockRead_ < kLinesPerClockRead) {
+        return false;
+    }
+    linesSinceClockRead_ = 0;
+    return !yieldClock_.isValid() || yieldClock_.elapsed() >= kYieldIntervalMs;
+}
+
 void MainWindow::ProcessEvents()
 {
-    if (yieldClock_.isValid() && yieldClock_.elapsed() < kYieldIntervalMs) {
-        return;
-    }
     FlushToWidgets();
     QApplication::processEvents();
     yieldClock_.start();
 }
 
-void MainWindow::HandOverResult(Document converted, const std::string& log,
+void MainWindow::HandOverResult(ProgramText converted, const std::string& log,
                                 const std::string& outputPath, ConversionReview review)
 {
     if (resultWindow_ != nullptr) {
-        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review));
+        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review),
+                                std::move(resultPaneBuilder_));
     }
 }
 

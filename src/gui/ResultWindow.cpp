@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <QEvent>
 #include <QLabel>
@@ -22,6 +24,37 @@
 #include "gui/TextPane.h"
 
 namespace dotshift {
+
+namespace {
+
+bool IsAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: this looks at every byte of a text of many megabytes.
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) {
+        any |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+// Converted bytes as the pane shows them, in UTF-8: the bytes themselves when they are UTF-8 or
+// plain ASCII (as most programs are), so that no copy is made then.
+std::string_view PaneText(std::string_view bytes, TextEncoding encoding, std::string& storage)
+{
+    if (encoding == TextEncoding::Utf8 || IsAscii(bytes)) {
+        return bytes;
+    }
+    storage = DecodeToUtf8(bytes, encoding);
+    return storage;
+}
+
+}  // namespace
 
 ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
                            QWidget* parent)
@@ -90,13 +123,40 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     resize(492, 473);
 }
 
-void ResultWindow::HandOver(Document converted, const std::string& logUtf8,
-                            const std::string& outputPath, ConversionReview review)
+std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_t expectedBytes,
+                                                                      TextEncoding encoding)
 {
-    reviewPanel_->SetWarnings(review.warnings);
+    return std::make_unique<PaneDocumentBuilder>(
+        convertedPane_, expectedBytes, [encoding](std::string_view piece, std::string& storage) {
+            return PaneText(piece, encoding, storage);
+        });
+}
+
+void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
+                            const std::string& outputPath, ConversionReview review,
+                            std::unique_ptr<PaneDocumentBuilder> begun)
+{
+    reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
-    TextPane::SetText(convertedPane_, DecodeToUtf8(document_.ToBytes(), document_.Encoding()));
+    changeMarker_->SetMarks({}, nullptr);  // the marks of the text that is going
+    std::string joined;
+    const std::string_view bytes = document_.Bytes(joined);
+    if (begun && begun->AddedBytes() > bytes.size()) {
+        begun.reset();  // it went past the text's end: start afresh
+    }
+    if (!begun && bytes.size() >= kTextAsideBytes) {
+        begun = BeginConvertedText(bytes.size(), document_.Encoding());
+    }
+    bool built = false;
+    if (begun) {
+        begun->AddInPlace(bytes.substr(begun->AddedBytes()));
+        built = begun->Finish();
+    }
+    if (!built) {
+        std::string storage;
+        TextPane::SetText(convertedPane_, PaneText(bytes, document_.Encoding(), storage));
+    }
     changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
@@ -179,6 +239,12 @@ void ResultWindow::done(int result)
 {
     StoreGeometry();
     QDialog::done(result);
+    // The window shows again only with the next run's result: what it held goes now, so that
+    // the next run does not convert beside it.
+    changeMarker_->SetMarks({}, nullptr);
+    document_ = ProgramText{};
+    TextPane::Clear(convertedPane_);
+    reviewPanel_->SetWarnings({});
 }
 
 void ResultWindow::StoreGeometry()
@@ -224,20 +290,22 @@ void ResultWindow::Save()
                      QString::fromStdString(proofFailure_->after)));
         return;
     }
-    std::string bytes;
+    std::string storage;
+    std::string_view bytes;
     std::optional<std::size_t> editedTextHash;
     if (!convertedPane_->isModified()) {
-        bytes = document_.ToBytes();
+        bytes = document_.Bytes(storage);
     } else {
         std::string text = TextPane::Text(convertedPane_);
-        EditedTextBytes edited = EncodeEditedText(document_, text);
+        EditedTextBytes edited = EncodeEditedText(document_.ToDocument(), text);
         if (edited.problem) {
             QMessageBox::critical(
                 this, QStringLiteral("Dotshift"),
                 QString::fromStdString(UnsavableCharacterMessage(*edited.problem)));
             return;
         }
-        bytes = std::move(edited.bytes);
+        storage = std::move(edited.bytes);
+        bytes = storage;
         editedTextHash = std::hash<std::string>{}(text);
     }
     const QString path = QString::fromStdString(outputPath_);

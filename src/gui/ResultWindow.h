@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,7 +10,8 @@
 
 #include "app/AppSettings.h"
 #include "app/MainView.h"
-#include "engine/Document.h"
+#include "app/ProgramText.h"
+#include "gui/PaneDocumentBuilder.h"
 #include "gui/ResultPrinter.h"
 
 class QLabel;
@@ -31,10 +34,22 @@ public:
     ResultWindow(AppSettings& settings, std::function<void()> clearMainLog,
                  QWidget* parent = nullptr);
 
-    // Takes a run's result: the converted document, the log text, the output path and what the
-    // review of the run found.
-    void HandOver(Document converted, const std::string& logUtf8, const std::string& outputPath,
-                  ConversionReview review = {});
+    // Converted texts from this size on are built into their pane off the window's thread.
+    static constexpr std::size_t kTextAsideBytes = 4 << 20;
+
+    // Starts building the converted pane's next document from the start of a converted text
+    // (its bytes, lines joined with CR LF), while the run is still converting: `expectedBytes`
+    // is about how long it will be. The builder goes to HandOver with the rest.
+    std::unique_ptr<PaneDocumentBuilder> BeginConvertedText(std::size_t expectedBytes,
+                                                            TextEncoding encoding);
+
+    // Takes a run's result: the converted text, the log text, the output path and what the
+    // review of the run found; `begun`, when given, holds the text's start already. A text of
+    // many megabytes is put into its pane off the window's thread, while the window's events go
+    // on; this returns when everything is in place.
+    void HandOver(ProgramText converted, const std::string& logUtf8, const std::string& outputPath,
+                  ConversionReview review = {},
+                  std::unique_ptr<PaneDocumentBuilder> begun = nullptr);
 
     // Shows the viewer modally; returns when it closes.
     void ShowModal();
@@ -70,7 +85,7 @@ private:
 
     AppSettings& settings_;
     std::function<void()> clearMainLog_;
-    Document document_;
+    ProgramText document_;
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
     std::optional<std::size_t> savedEditsHash_;  // the edited text last saved

@@ -1,7 +1,8 @@
 #include "gui/ReviewPanel.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace dotshift {
@@ -29,65 +30,129 @@ QString KindCaption(WarningKind kind)
 
 }  // namespace
 
-ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent), list_(new QTreeWidget(this))
+// The warnings as rows of line, kind, word and message; the kind's stable name is the first
+// column's user data.
+class WarningTable : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Reset(std::vector<ReviewWarning> warnings)
+    {
+        beginResetModel();
+        warnings_ = std::move(warnings);
+        endResetModel();
+    }
+    const std::vector<ReviewWarning>& Warnings() const { return warnings_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(warnings_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || static_cast<std::size_t>(index.row()) >= warnings_.size()) {
+            return {};
+        }
+        const ReviewWarning& warning = warnings_[static_cast<std::size_t>(index.row())];
+        if (role == Qt::UserRole && index.column() == 0) {
+            return QString::fromLatin1(WarningKindName(warning.kind).data());
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        switch (index.column()) {
+            case 0:
+                return QString::number(warning.line);
+            case 1:
+                return KindCaption(warning.kind);
+            case 2:
+                return QString::fromStdString(warning.word);
+            default:
+                return QString::fromStdString(warning.messageJa);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return {};
+        }
+        static const QString captions[] = {QStringLiteral("行"), QStringLiteral("種類"),
+                                           QStringLiteral("語"), QStringLiteral("内容")};
+        return section >= 0 && section < 4 ? captions[section] : QVariant();
+    }
+
+private:
+    std::vector<ReviewWarning> warnings_;
+};
+
+ReviewPanel::ReviewPanel(QWidget* parent)
+    : QWidget(parent), list_(new QTableView(this)), table_(new WarningTable(this))
 {
     setObjectName(QStringLiteral("reviewPanel"));
     list_->setObjectName(QStringLiteral("reviewList"));
     list_->setAccessibleName(QStringLiteral("確認"));
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setHeaderLabels({QStringLiteral("行"), QStringLiteral("種類"), QStringLiteral("語"),
-                            QStringLiteral("内容")});
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->setModel(table_);
+    list_->setShowGrid(false);
+    list_->setWordWrap(false);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->verticalHeader()->hide();
+    // Rows of one height are never measured one by one.
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);
-    connect(list_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { Choose(list_->indexOfTopLevelItem(item)); });
+    connect(list_, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { Choose(index.row()); });
 }
 
-void ReviewPanel::SetWarnings(const std::vector<ReviewWarning>& warnings)
+void ReviewPanel::SetWarnings(std::vector<ReviewWarning> warnings)
 {
-    warnings_ = warnings;
-    list_->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(warnings_.size()));
-    for (const auto& warning : warnings_) {
-        auto* item = new QTreeWidgetItem({QString::number(warning.line), KindCaption(warning.kind),
-                                          QString::fromStdString(warning.word),
-                                          QString::fromStdString(warning.messageJa)});
-        item->setData(0, Qt::UserRole, QString::fromLatin1(WarningKindName(warning.kind).data()));
-        items.push_back(item);
-    }
-    list_->addTopLevelItems(items);
+    table_->Reset(std::move(warnings));
+}
+
+std::size_t ReviewPanel::WarningCount() const noexcept
+{
+    return table_->Warnings().size();
 }
 
 void ReviewPanel::Choose(int row)
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= warnings_.size()) {
+    const auto& warnings = table_->Warnings();
+    if (row < 0 || static_cast<std::size_t>(row) >= warnings.size()) {
         return;
     }
-    list_->setCurrentItem(list_->topLevelItem(row));
-    const ReviewWarning& warning = warnings_[static_cast<std::size_t>(row)];
+    list_->setCurrentIndex(table_->index(row, 0));
+    const ReviewWarning& warning = warnings[static_cast<std::size_t>(row)];
     emit PlaceChosen(static_cast<int>(warning.line), static_cast<int>(warning.column));
 }
 
 void ReviewPanel::ShowNext()
 {
-    if (warnings_.empty()) {
+    const int count = table_->rowCount();
+    if (count == 0) {
         return;
     }
-    const int current = list_->indexOfTopLevelItem(list_->currentItem());
-    Choose(current < 0 ? 0 : (current + 1) % static_cast<int>(warnings_.size()));
+    const int current = list_->currentIndex().row();
+    Choose(current < 0 ? 0 : (current + 1) % count);
 }
 
 void ReviewPanel::ShowPrevious()
 {
-    if (warnings_.empty()) {
+    const int count = table_->rowCount();
+    if (count == 0) {
         return;
     }
-    const int count = static_cast<int>(warnings_.size());
-    const int current = list_->indexOfTopLevelItem(list_->currentItem());
+    const int current = list_->currentIndex().row();
     Choose(current < 0 ? count - 1 : (current + count - 1) % count);
 }
 

@@ -7,20 +7,23 @@
 
 #include "engine/Review.h"
 
-class QTreeWidget;
+class QTableView;
 
 namespace dotshift {
 
+class WarningTable;
+
 // The result window's "確認" tab: the warnings of the review, one row each. Choosing a row (a
-// double-click, Enter, F8 and Shift+F8) asks to show its place in the converted text.
+// double-click, Enter, F8 and Shift+F8) asks to show its place in the converted text. The rows
+// are drawn from the warnings as they come into sight, so a long list costs nothing up front.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit ReviewPanel(QWidget* parent = nullptr);
 
-    void SetWarnings(const std::vector<ReviewWarning>& warnings);
-    std::size_t WarningCount() const noexcept { return warnings_.size(); }
+    void SetWarnings(std::vector<ReviewWarning> warnings);
+    std::size_t WarningCount() const noexcept;
 
     // The next and the previous warning after the current one, wrapping around.
     void ShowNext();
@@ -33,8 +36,8 @@ signals:
 private:
     void Choose(int row);
 
-    QTreeWidget* list_;
-    std::vector<ReviewWarning> warnings_;
+    QTableView* list_;
+    WarningTable* table_;
 };
 
 }  // namespace dotshift

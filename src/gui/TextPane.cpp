@@ -36,6 +36,35 @@ class FocusPassingPane : public QsciScintilla {
 public:
     using QsciScintilla::QsciScintilla;
 
+    ~FocusPassingPane() override
+    {
+        // The widget's own bookkeeping knows only its first document: that one goes back in
+        // before the widget ends, and the last one built aside goes with it.
+        if (firstDocument_ != nullptr) {
+            SendScintilla(SCI_SETDOCPOINTER, 0UL, firstDocument_);
+            SendScintilla(SCI_RELEASEDOCUMENT, 0UL, firstDocument_);
+        }
+    }
+
+    // Shows a document built aside instead of the current one, which is dropped (the first one
+    // is kept for the widget's end).
+    void ShowDocument(void* document)
+    {
+        if (firstDocument_ == nullptr) {
+            firstDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+            SendScintilla(SCI_ADDREFDOCUMENT, 0UL, firstDocument_);
+        }
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);  // the pane holds it now
+        // Code page and line ends belong to the document, not to the view.
+        setUtf8(true);
+        SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL, 0L);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        SendScintilla(SCI_SETSAVEPOINT);
+        SendScintilla(SCI_GOTOPOS, 0UL, 0L);
+    }
+
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
@@ -48,6 +77,9 @@ protected:
         }
         QsciScintilla::keyPressEvent(event);
     }
+
+private:
+    void* firstDocument_ = nullptr;
 };
 
 }  // namespace
@@ -90,6 +122,30 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
+}
+
+void Clear(QsciScintilla* pane)
+{
+    // A fresh document in place of the old one: deleting a text of a million lines takes long.
+    auto* empty = reinterpret_cast<void*>(
+        pane->SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (empty == nullptr || !ShowDocument(pane, empty)) {
+        if (empty != nullptr) {
+            pane->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, empty);
+        }
+        SetText(pane, {});
+    }
+}
+
+bool ShowDocument(QsciScintilla* pane, void* document)
+{
+    auto* target = dynamic_cast<FocusPassingPane*>(pane);
+    if (target == nullptr) {
+        return false;
+    }
+    target->ShowDocument(document);
+    return true;
 }
 
 std::string Text(const QsciScintilla* pane)

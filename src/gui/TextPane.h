@@ -22,6 +22,14 @@ void SetFontSize(QsciScintilla* pane, int pointSize);
 // Replaces the whole text; not undoable, and the pane counts as unmodified afterwards.
 void SetText(QsciScintilla* pane, std::string_view utf8);
 
+// Empties the pane at once, whatever its text's length (not undoable).
+void Clear(QsciScintilla* pane);
+
+// Puts a document built aside (PaneDocumentBuilder) into a pane made by Create(), in place of
+// the one it shows, which is dropped; the pane holds the document from then on. False, with
+// nothing changed, for a pane made elsewhere.
+bool ShowDocument(QsciScintilla* pane, void* document);
+
 std::string Text(const QsciScintilla* pane);
 
 }  // namespace TextPane

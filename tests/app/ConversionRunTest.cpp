@@ -6,9 +6,11 @@
 #include "app/ConversionRun.h"
 #include "support/FakeMainView.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 using namespace dotshift;
 using dotshift::testing::FakeMainView;
+using dotshift::testing::LinesOf;
 using dotshift::testing::TempDir;
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(Run, ConvertsAThreeLineProgram)
 
     EXPECT_TRUE(window.messages.empty());
     EXPECT_TRUE(window.questions.empty());
-    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X1.000", "O100", "Y-2.500"}));
+    EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X1.000", "O100", "Y-2.500"}));
     EXPECT_TRUE(window.resultDocument.EndsWithBreak());
     EXPECT_TRUE(window.resultShown);
     EXPECT_EQ(window.resultPath, Expected("result.nc"));
@@ -75,6 +77,24 @@ TEST_F(Run, ConvertsAThreeLineProgram)
     EXPECT_TRUE(window.Idle());
 }
 
+TEST_F(Run, ScreenWorkWaitsForTheYield)
+{
+    // The window asks for a yield after every third line: the status text, the progress, the
+    // pane and the abort test come then, and only then.
+    Prepare("X1\r\nX2\r\nX3\r\nX4\r\nX5\r\nX6\r\nX7\r\n");
+    window.linesPerYield = 3;
+    // Pressed in the first yield, after line 3: tested at the next one, after line 6.
+    window.onEvents = [](FakeMainView& w) { RequestAbort(w); };
+    StartConversion(window);
+
+    EXPECT_EQ(window.statusTexts, (Lines{"0004行目 :ﾃﾞｰﾀ変換中", "0007行目 :ﾃﾞｰﾀ変換中", ""}));
+    EXPECT_EQ(window.progressPositions, (std::vector<int>{0, 4, 7, 0}));
+    EXPECT_EQ(window.processEventsCount, 1u);
+    EXPECT_EQ(LinesOf(window.document),
+              (Lines{"X0.001", "X0.002", "X0.003", "X0.004", "X0.005", "X0.006", "X7"}));
+    EXPECT_FALSE(window.resultShown);
+}
+
 TEST_F(Run, DirectionComesFromTheRadioButtonsOrTheSettings)
 {
     struct Row {
@@ -91,7 +111,7 @@ TEST_F(Run, DirectionComesFromTheRadioButtonsOrTheSettings)
         window.settings.direction = row.stored;
         StartConversion(window);
         ASSERT_EQ(window.resultDocument.LineCount(), 1u);
-        EXPECT_EQ(window.resultDocument.Lines()[0], row.expected) << row.stored;
+        EXPECT_EQ(LinesOf(window.resultDocument)[0], row.expected) << row.stored;
         EXPECT_EQ(window.settings.direction, row.storedAfter);
     }
 }
@@ -104,7 +124,7 @@ TEST_F(Run, AbortKeepsWhatWasConverted)
     StartConversion(window);
 
     EXPECT_FALSE(window.resultShown);
-    EXPECT_EQ(window.document.Lines(), (Lines{"X1.000", "X2.000", "X3000"}));
+    EXPECT_EQ(LinesOf(window.document), (Lines{"X1.000", "X2.000", "X3000"}));
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "変換を中止します。");
     EXPECT_EQ(window.messages[0].caption, "中止");
@@ -122,7 +142,7 @@ TEST_F(Run, EmptyFieldsTakeTheFocusAndNothingElseChanges)
     window.fields[PathField::Source] = "";
     window.fields[PathField::OutputName] = "";
     window.log = {"old log"};
-    window.document = Document::FromBytes("old text");
+    window.document.Load(ProgramText::FromBytes("old text"));
     StartConversion(window);
 
     // The name field, the last empty one, keeps the focus.
@@ -130,7 +150,7 @@ TEST_F(Run, EmptyFieldsTakeTheFocusAndNothingElseChanges)
               (std::vector<PathField>{PathField::Source, PathField::OutputName}));
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.log, (Lines{"old log"}));
-    EXPECT_EQ(window.document.Lines(), (Lines{"old text"}));
+    EXPECT_EQ(LinesOf(window.document), (Lines{"old text"}));
     EXPECT_EQ(window.settings.recentFiles[0], "");
     EXPECT_TRUE(window.Idle());
 }
@@ -166,7 +186,7 @@ TEST_F(Run, AcceptedOverwriteConverts)
     window.answers = {Answer::Yes};
     StartConversion(window);
     EXPECT_TRUE(window.resultShown);
-    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X0.001"}));
+    EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X0.001"}));
 }
 
 TEST_F(Run, MissingSourceIsNamedBeforeAnythingIsClearedOrAsked)
@@ -215,7 +235,7 @@ TEST_F(Run, SourceWithoutTextAsksAndConvertsWhatItCanRead)
                   "可能性が有ります。\n読み込み開始は「はい(Y)」")
             << row.name;
         EXPECT_TRUE(window.resultShown) << row.name;
-        EXPECT_EQ(window.resultDocument.Lines(), row.expected) << row.name;
+        EXPECT_EQ(LinesOf(window.resultDocument), row.expected) << row.name;
         EXPECT_TRUE(window.resultLog.starts_with("----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n"))
             << row.name;
     }
@@ -231,7 +251,7 @@ TEST_F(Run, ReviewWarningsReachTheResultWindow)
     EXPECT_EQ(window.review.warnings[0].line, 1u);
     EXPECT_EQ(window.review.warnings[0].kind, WarningKind::Rounded);
     EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件");
-    EXPECT_EQ(window.resultDocument.Lines(), (Lines{"X1235", "X1500"}));  // output unchanged
+    EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X1235", "X1500"}));  // output unchanged
 }
 
 TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)
@@ -242,7 +262,7 @@ TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].text, "2行目 'X1 2'\n'1 2' は浮動小数点数ではありません");
     EXPECT_EQ(window.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(window.document.Lines(), (Lines{"X1.000", "G01 X1 2 Y5", "X3"}));
+    EXPECT_EQ(LinesOf(window.document), (Lines{"X1.000", "G01 X1 2 Y5", "X3"}));
     EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----",
                                  " -- 2行目 'X1 2': '1 2' は浮動小数点数ではありません --"}));
     EXPECT_FALSE(window.resultShown);

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Document.h"
 #include "app/LoadSource.h"
+#include "app/ProgramText.h"
 #include "support/FakeMainView.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 using namespace dotshift;
 using namespace std::string_literals;
 using dotshift::testing::FakeMainView;
+using dotshift::testing::LinesOf;
 using dotshift::testing::TempDir;
 
 namespace {
@@ -33,7 +35,7 @@ TEST(LoadSource, ReadsTheWholeFileUpToItsFirstZeroByte)
                             Row{"cp932 bytes kept", "\x83\x4C\xFF\r\n", {"\x83\x4C\xFF"}}}) {
         FakeMainView window;
         LoadSource(window, dir.Write("f.nc", row.bytes));
-        EXPECT_EQ(window.document.Lines(), row.lines) << row.name;
+        EXPECT_EQ(LinesOf(window.document), row.lines) << row.name;
         EXPECT_TRUE(window.questions.empty()) << row.name;
     }
 }
@@ -51,19 +53,19 @@ TEST(LoadSource, UnreadableSourceAsksAndReadsNothing)
 TEST(ReadLinesAsText, PiecesOf499BytesAndNoEmptyLines)
 {
     const std::string longLine(1200, 'x');
-    const Document document = ReadLinesAsText("\r\n" + longLine + "\r\n\n\nshort\n");
+    const ProgramText document = ReadLinesAsText("\r\n" + longLine + "\r\n\n\nshort\n");
     ASSERT_EQ(document.LineCount(), 4u);
-    EXPECT_EQ(document.Lines()[0].size(), 499u);
-    EXPECT_EQ(document.Lines()[1].size(), 499u);
-    EXPECT_EQ(document.Lines()[2].size(), 202u);
-    EXPECT_EQ(document.Lines()[3], "short");
+    EXPECT_EQ(document.Line(0).size(), 499u);
+    EXPECT_EQ(document.Line(1).size(), 499u);
+    EXPECT_EQ(document.Line(2).size(), 202u);
+    EXPECT_EQ(document.Line(3), "short");
     EXPECT_TRUE(document.EndsWithBreak());
 }
 
 TEST(ReadLinesAsText, ZeroBytesCutTheirPiece)
 {
-    const Document document = ReadLinesAsText("\0a\0b\0\r\nX1\0rest\r\nY2"s);
-    EXPECT_EQ(document.Lines(), (Lines{"X1", "Y2"}));
+    const ProgramText document = ReadLinesAsText("\0a\0b\0\r\nX1\0rest\r\nY2"s);
+    EXPECT_EQ(LinesOf(document), (Lines{"X1", "Y2"}));
     EXPECT_FALSE(document.EndsWithBreak());
 }
 

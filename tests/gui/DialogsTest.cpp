@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QPrintDialog>
@@ -527,7 +530,21 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(Q(dir_->Path("x.pdf")));
         QPrintDialog print(&printer);
-        QVERIFY(texts(&print).contains(QStringLiteral("印刷(&P)")));
+        QStringList printTexts = texts(&print);
+        for (const auto* group : print.findChildren<QGroupBox*>()) {
+            printTexts << group->title();
+        }
+        QVERIFY(printTexts.contains(QStringLiteral("印刷(&P)")));
+        // Texts that Qt's own translation lacks.
+        for (const QString& english :
+             {QStringLiteral("Pages"), QStringLiteral("Double Sided Printing"),
+              QStringLiteral("Off"), QStringLiteral("Long side binding"),
+              QStringLiteral("Short side binding")}) {
+            QVERIFY2(!printTexts.contains(english), qPrintable(english));
+        }
+        QVERIFY(printTexts.contains(QStringLiteral("長辺綴じ")));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(Q(dir_->Folder()))),
+                 QStringLiteral("フォルダ"));
 
         QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), QStringLiteral("?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -70,7 +70,7 @@ private slots:
     {
         const std::string bytes = "%\r\nO100\r\nX1.000\r\n%";
         ResultWindow view(settings_, [this] { logCleared_ = true; });
-        view.HandOver(Document::FromBytes(bytes), "ログ\r\n", dir_->Path("out.nc"));
+        view.HandOver(ProgramText::FromBytes(bytes), "ログ\r\n", dir_->Path("out.nc"));
         view.show();
         QVERIFY(WaitUntilActive(&view));
         auto* save = view.findChild<QPushButton*>(QStringLiteral("saveButton"));
@@ -106,7 +106,7 @@ private slots:
         std::deque<QString> answers;
         ModalAnswerer answerer(AnswerInTurn(answers));
         auto showAndActivate = [&] {
-            view.HandOver(Document::FromBytes("X1.000\r\n"), "log\r\n", dir_->Path("out.nc"));
+            view.HandOver(ProgramText::FromBytes("X1.000\r\n"), "log\r\n", dir_->Path("out.nc"));
             view.show();
             QVERIFY(WaitUntilActive(&view));
         };

@@ -133,7 +133,7 @@ private slots:
         settings.resultHeight = 480;
         QWidget main;
         ResultWindow result(settings, {}, &main);
-        result.HandOver(Document::FromBytes("X1"), "", "/a/very/long/output/path.nc");
+        result.HandOver(ProgramText::FromBytes("X1"), "", "/a/very/long/output/path.nc");
         FileTypesWindow fileTypes(settings, &main);
         KeepLettersWindow keepLetters(settings, &main);
         for (QWidget* window : std::initializer_list<QWidget*>{&result, &fileTypes, &keepLetters}) {

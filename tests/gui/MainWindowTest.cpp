@@ -21,8 +21,10 @@
 
 #include <memory>
 
+#include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/MainWindow.h"
+#include "gui/TextPane.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
@@ -141,6 +143,51 @@ private slots:
         QVERIFY(program.Button("startButton")->isEnabled());
     }
 
+    void longRunShowsTheTextItSaves()
+    {
+        // A program of many megabytes: the viewer's text is built while the run converts, in
+        // pieces. It must be the saved text, decoded (CP932 kana), down to a last line that has
+        // no break.
+        std::string source;
+        std::string expected;
+        for (int i = 0; source.size() < (5u << 20); ++i) {
+            const std::string n = std::to_string(i);
+            const std::string fraction = std::to_string(1000 + i % 1000).substr(1);
+            const std::string end = source.size() + 40 < (5u << 20) ? "\r\n" : "";
+            source += "N" + n + " X" + n + " (\x83\x4C)" + end;
+            expected += "N" + n + " X" + std::to_string(i / 1000) + "." + fraction + "(\x83\x4C)";
+            expected += end.empty() ? "" : "\r\n";
+        }
+        const std::string sourcePath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, QStringLiteral("long-out"));
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        QTest::mouseClick(program.Find<QRadioButton>(QStringLiteral("withPointRadio")),
+                          Qt::LeftButton);
+        program.Find<QRadioButton>(QStringLiteral("incrementRadio3"))->click();
+
+        std::string shown;
+        bool modified = true;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            auto* view = qobject_cast<ResultWindow*>(widget);
+            if (view == nullptr) {
+                return false;
+            }
+            shown = TextPane::Text(view->ConvertedPane());
+            modified = view->ConvertedPane()->isModified();
+            return SaveAndGoBack(widget);
+        });
+        program.Click("startButton");
+
+        const std::string saved = dir_->Read("long-out.nc");
+        QCOMPARE(saved.size(), expected.size());
+        QVERIFY(saved == expected);
+        QVERIFY(shown == DecodeToUtf8(expected, TextEncoding::Cp932));
+        QVERIFY(!modified);
+    }
+
     void abortStopsALongRun()
     {
         std::string source;
@@ -154,12 +201,15 @@ private slots:
         program.Type(PathField::OutputName, QStringLiteral("long-out"));
         program.Type(PathField::OutputExtension, QStringLiteral("nc"));
 
-        // Pressed once the program is loaded and converting, in the middle of the program.
+        // Pressed while the run converts, in the middle of the program: the run stops after the
+        // line in progress, not at its next turn of painting.
         QTimer press;
         press.setInterval(1);
+        std::size_t convertedAtPress = 0;
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (program.main->SourceDocument().LineCount() > 0) {
+            if (program.main->SourceDocument().ReplacedCount() > 0) {
                 press.stop();
+                convertedAtPress = program.main->SourceDocument().ReplacedCount();
                 program.Button("abortButton")->click();
             }
         });
@@ -174,9 +224,10 @@ private slots:
                     ->toPlainText()
                     .endsWith(QStringLiteral(" -- 中止 --")));
         QVERIFY(!program.result->isVisible());
-        const auto& lines = program.main->SourceDocument().Lines();
-        QCOMPARE(lines.front(), std::string("G01 X0.0Y0.0"));  // the default format type 1
-        QCOMPARE(lines.back(), std::string("G01 X299999 Y-299999"));
+        const RunDocument& document = program.main->SourceDocument();
+        QCOMPARE(document.ReplacedCount(), convertedAtPress + 1);
+        QCOMPARE(document.Line(0), std::string_view("G01 X0.0Y0.0"));  // the default format type 1
+        QCOMPARE(document.Line(document.LineCount() - 1), std::string_view("G01 X299999 Y-299999"));
         QVERIFY(program.Button("startButton")->isEnabled());
         QVERIFY(program.Button("exitButton")->isEnabled());
         QVERIFY(!program.Button("abortButton")->isEnabled());
@@ -264,8 +315,8 @@ private slots:
     void sourcePaneSelectsAndCopies()
     {
         Program program(settings_);
-        program.main->SourceDocument() =
-            Document::FromBytes("G01 X1000\r\nG02 Y-25\r\n(\xBA\xD2\xDD\xC4)X5");
+        program.main->SourceDocument().Load(
+            ProgramText::FromBytes("G01 X1000\r\nG02 Y-25\r\n(\xBA\xD2\xDD\xC4)X5"));
         program.main->DocumentReplaced();
         program.main->ShowDocumentStart();
         auto* pane = program.Find<DocumentView>(QStringLiteral("sourcePane"));

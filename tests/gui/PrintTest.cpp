@@ -332,7 +332,7 @@ private:
     // Shows the result window with this converted text, printing into prog.pdf.
     void Show(const std::string& converted)
     {
-        view_->HandOver(Document::FromBytes(converted), "log\r\n", dir_->Path("out.nc"));
+        view_->HandOver(ProgramText::FromBytes(converted), "log\r\n", dir_->Path("out.nc"));
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
         QPrinter& printer = view_->Printing().Printer();

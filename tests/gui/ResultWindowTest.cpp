@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/TextEncoding.h"
+#include "gui/ResultWindow.h"
+#include "gui/TextPane.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
-#include "gui/ResultWindow.h"
 
 using namespace dotshift;
 using dotshift::testing::ModalAnswerer;
@@ -46,13 +48,13 @@ private slots:
     {
         // 0xFF is no CP932 code and ED 40 a duplicate one: both must reach the file unchanged.
         const std::string bytes = "X1.000\xFF\r\n(\xED\x40)Y2";
-        view_->HandOver(Document::FromBytes(bytes), "log\r\n", dir_->Path("out.nc"));
+        view_->HandOver(ProgramText::FromBytes(bytes), "log\r\n", dir_->Path("out.nc"));
         view_->show();
         Button("saveButton")->click();
         QCOMPARE(dir_->Read("out.nc"), bytes);
         QVERIFY(!Button("saveButton")->isEnabled());
 
-        view_->HandOver(Document::FromBytes(bytes), "log\r\n", dir_->Path("edited.nc"));
+        view_->HandOver(ProgramText::FromBytes(bytes), "log\r\n", dir_->Path("edited.nc"));
         QVERIFY(Button("saveButton")->isEnabled());
         QsciScintilla* pane = view_->ConvertedPane();
         pane->setCursorPosition(1, 0);
@@ -63,7 +65,7 @@ private slots:
 
     void refusesWhatCannotBeSaved()
     {
-        view_->HandOver(Document::FromBytes("X1\r\n"), "", dir_->Path("no/such/folder/out.nc"));
+        view_->HandOver(ProgramText::FromBytes("X1\r\n"), "", dir_->Path("no/such/folder/out.nc"));
         view_->show();
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
         Button("saveButton")->click();
@@ -75,7 +77,7 @@ private slots:
         QCOMPARE(answerer.boxes[0].caption, QStringLiteral("Dotshift"));
         QVERIFY(Button("saveButton")->isEnabled());
 
-        view_->HandOver(Document::FromBytes("X1\r\n"), "", dir_->Path("out.nc"));
+        view_->HandOver(ProgramText::FromBytes("X1\r\n"), "", dir_->Path("out.nc"));
         view_->ConvertedPane()->setCursorPosition(0, 0);
         view_->ConvertedPane()->insert(QStringLiteral("€"));
         Button("saveButton")->click();
@@ -88,7 +90,7 @@ private slots:
 
     void opensOnTheFirstTabAtItsPlaceAndRemembersIt()
     {
-        view_->HandOver(Document::FromBytes("X1"), "log", dir_->Path("out.nc"));
+        view_->HandOver(ProgramText::FromBytes("X1"), "log", dir_->Path("out.nc"));
         view_->show();
         // The stored place and size are the client area's.
         QCOMPARE(view_->geometry(), QRect(40, 30, 500, 480));
@@ -99,6 +101,8 @@ private slots:
         view_->setGeometry(QRect(QPoint(70, 80), view_->size()));
         view_->reject();  // the close box
         QVERIFY(!logCleared_);
+        // Only the next run's result shows here again: the text is let go.
+        QCOMPARE(TextPane::Text(view_->ConvertedPane()), std::string());
         QCOMPARE(settings_.resultLeft, 70);
         QCOMPARE(settings_.resultTop, 80);
 
@@ -115,14 +119,17 @@ private slots:
         ConversionReview review;
         review.warnings.push_back({2, 1, "X1.23456", WarningKind::Rounded, "丸め", "rounded"});
         review.warnings.push_back({3, 5, "F0.2", WarningKind::FeedMode, "送り", "feed"});
-        view_->HandOver(Document::FromBytes("G95\r\nX1235\r\nG01 F200\r\n"), "log",
+        view_->HandOver(ProgramText::FromBytes("G95\r\nX1235\r\nG01 F200\r\n"), "log",
                         dir_->Path("out.nc"), review);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
         auto* tabs = view_->findChild<QTabWidget*>(QStringLiteral("tabs"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("確認"));
-        auto* list = view_->findChild<QTreeWidget*>(QStringLiteral("reviewList"));
-        QCOMPARE(list->topLevelItemCount(), 2);
+        auto* list = view_->findChild<QTableView*>(QStringLiteral("reviewList"));
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("送りモード"));
+        QCOMPARE(list->model()->index(1, 0).data(Qt::UserRole).toString(),
+                 QStringLiteral("feed-mode"));
 
         int line = -1;
         int index = -1;
@@ -145,7 +152,7 @@ private slots:
         ConversionReview review;
         review.marks.Add(0, 4, 6, 'X', "1000");
         review.marks.Add(1, 0, 7, 'Y', "-2500");
-        view_->HandOver(Document::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"), "log",
+        view_->HandOver(ProgramText::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"), "log",
                         dir_->Path("out.nc"), std::move(review));
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -157,11 +164,74 @@ private slots:
         QCOMPARE(view_->WordBeforeAt(secondLine + 3), QStringLiteral("Y-2500"));
     }
 
+    void largeTextsReachThePaneWhole()
+    {
+        // From a few megabytes on, the pane's document is built on another thread and put in at
+        // once: the same text, unmodified, marked, saved byte for byte, editable, and the pane
+        // goes on taking texts. One CP932 text with kana (decoded), one plain ASCII (as it is).
+        std::string kana;
+        std::string ascii;
+        int lines = 0;
+        for (; kana.size() < (5u << 20); ++lines) {
+            const std::string number = std::to_string(lines);
+            kana += "N" + number + " X" + number + ".000 (\x83\x4C)\r\n";
+            ascii += "N" + number + " Y-" + number + ".500\r\n";
+        }
+        QsciScintilla* pane = view_->ConvertedPane();
+        for (const bool withKana : {true, false}) {
+            const std::string& bytes = withKana ? kana : ascii;
+            ConversionReview review;
+            review.marks.Add(1, 3, withKana ? 6 : 7, withKana ? 'X' : 'Y',
+                             withKana ? "1000" : "-1500");
+            view_->HandOver(ProgramText::FromBytes(bytes), "log", dir_->Path("big.nc"),
+                            std::move(review));
+            QCOMPARE(TextPane::Text(pane), DecodeToUtf8(bytes, TextEncoding::Cp932));
+            QCOMPARE(pane->lines(), lines + 1);
+            QVERIFY(!pane->isModified());
+            view_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+            QCOMPARE(view_->WordBeforeAt(pane->positionFromLineIndex(1, 4)),
+                     withKana ? QStringLiteral("X1000") : QStringLiteral("Y-1500"));
+            Button("saveButton")->click();
+            QCOMPARE(dir_->Read("big.nc"), bytes);
+        }
+        pane->setCursorPosition(0, 0);
+        QTest::keyClicks(pane, QStringLiteral("G"));
+        QVERIFY(pane->isModified());
+        view_->Save();
+        QCOMPARE(dir_->Read("big.nc"), "G" + ascii);
+
+        view_->HandOver(ProgramText::FromBytes("X1\r\n"), "log", dir_->Path("small.nc"));
+        QCOMPARE(TextPane::Text(pane), std::string("X1\r\n"));
+        QVERIFY(!pane->isModified());
+    }
+
+    void takesTheTextBegunDuringTheRun()
+    {
+        // The start of a text handed to the pane while the run converted, the rest at the
+        // hand-over. A start that went past the end (a break the last line does not have) is
+        // not taken.
+        std::string text;
+        for (int i = 0; text.size() < (5u << 20); ++i) {
+            text += "N" + std::to_string(i) + " X1.000\r\n";
+        }
+        text += "M30";
+        QsciScintilla* pane = view_->ConvertedPane();
+        for (const std::string& start : {text.substr(0, text.size() / 2), text + "\r\n"}) {
+            auto begun = view_->BeginConvertedText(text.size(), TextEncoding::Cp932);
+            begun->Add(start);
+            view_->HandOver(ProgramText::FromBytes(text), "log", dir_->Path("out.nc"), {},
+                            std::move(begun));
+            QVERIFY(TextPane::Text(pane) == text);
+            QVERIFY(!pane->isModified());
+        }
+    }
+
     void numberThatFailedItsProofIsNeverSaved()
     {
         ConversionReview review;
         review.failure = ProofFailure{7, 1, "X1.5", "X1400"};
-        view_->HandOver(Document::FromBytes("X1400\r\n"), "log", dir_->Path("out.nc"), review);
+        view_->HandOver(ProgramText::FromBytes("X1400\r\n"), "log", dir_->Path("out.nc"), review);
         view_->show();
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
         Button("saveButton")->click();

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     AppSettings settings;
     settings.resultFontSize = 10;
     ResultWindow window(settings, [] {});
-    window.HandOver(Document::FromBytes(Utf8ToCp932(testing::NumberedProgram(200)).bytes), "",
+    window.HandOver(ProgramText::FromBytes(Utf8ToCp932(testing::NumberedProgram(200)).bytes), "",
                     "/dev/null");
     window.show();
 

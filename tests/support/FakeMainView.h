@@ -44,7 +44,7 @@ public:
     int progressMin = 0;
     int progressMax = 100;
     int progressPos = 0;
-    Document document;
+    RunDocument document;
     std::vector<std::string> log{"----- ﾛｸﾞ -----"};
     bool closing = false;
     bool screenSaverActive = true;
@@ -59,7 +59,7 @@ public:
     std::vector<int> progressPositions;
     int screenSaverOffCount = 0;
     bool resultShown = false;
-    Document resultDocument;
+    ProgramText resultDocument;
     std::string resultLog;
     std::string resultPath;
     ConversionReview review;
@@ -121,7 +121,7 @@ public:
         progressPositions.push_back(value);
     }
 
-    Document& SourceDocument() override { return document; }
+    RunDocument& SourceDocument() override { return document; }
     void DocumentReplaced() override {}
     void LineConverted(std::size_t) override {}
     void ShowDocumentStart() override {}
@@ -148,6 +148,18 @@ public:
         work(inlineWork);
     }
 
+    // A real window yields now and then, by its clock; this one after every `linesPerYield`
+    // lines, so that every step shows.
+    int linesPerYield = 1;
+    int linesSinceYield = 0;
+    bool YieldDue() override
+    {
+        if (++linesSinceYield < linesPerYield) {
+            return false;
+        }
+        linesSinceYield = 0;
+        return true;
+    }
     void ProcessEvents() override
     {
         ++processEventsCount;
@@ -157,7 +169,7 @@ public:
     }
     bool Closing() const override { return closing; }
 
-    void HandOverResult(Document converted, const std::string& logText, const std::string& path,
+    void HandOverResult(ProgramText converted, const std::string& logText, const std::string& path,
                         ConversionReview conversionReview) override
     {
         review = std::move(conversionReview);
