@@ -20,7 +20,7 @@ TEST(ProgramText, SplitsAndJoinsAsADocumentDoes)
 {
     // Each break alone, mixed, doubled, at the end or not, and bytes that only look like breaks
     // to a careless reader (a CR before a CR LF, a zero byte, CP932).
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {""s, "\r\n"s, "\n"s, "\r"s, "X1"s, "X1\r\nY2\r\n"s, "X1\nY2\rZ3\r\nF4"s, "a\r\r\nb"s,
           "a\n\rb\r"s, "\r\n\r\n"s, "\n\n\n"s, "a\r\n\r\nb\r\n\r\n"s, "\x83\x4C\r\n\xFF\0"s,
           "(\x83\x5C)\r\nX\xE3\x81\x82\r\n"s}) {
