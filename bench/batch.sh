@@ -13,11 +13,7 @@ extra_jobs=("$@")
 work=${BENCH_DIR:-bench/out}/batch-$count
 mkdir -p "$work"
 
-cli="$build/src/cli/dotshift-cli"
-gen="$build/bench/gen_program"
-for tool in "$cli" "$gen"; do
-  [ -x "$tool" ] || { echo "missing $tool: build first (cmake --build --preset release)" >&2; exit 1; }
-done
+. bench/tools.sh
 
 # gen_program writes whole pieces of about 2.5 MB: one program of COUNT MB, cut at line breaks
 # into files of at most 1,000,000 bytes.

@@ -11,11 +11,7 @@ size=${2:-200}
 work=${BENCH_DIR:-bench/out}
 mkdir -p "$work"
 
-cli="$build/src/cli/dotshift-cli"
-gen="$build/bench/gen_program"
-for tool in "$cli" "$gen"; do
-  [ -x "$tool" ] || { echo "missing $tool: build first (cmake --build --preset release)" >&2; exit 1; }
-done
+. bench/tools.sh
 
 point="$work/program-${size}MB-point.nc"
 incr="$work/program-${size}MB-increments.nc"

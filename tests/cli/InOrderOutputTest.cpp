@@ -7,20 +7,15 @@
 
 #include "cli/InOrderOutput.h"
 
+#include "cli/FileContents.h"
+
 using namespace dotshift::cli;
 
 namespace {
 
 std::string Contents(std::FILE* file)
 {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        text += static_cast<char>(c);
-    }
-    std::fseek(file, 0, SEEK_END);  // later text goes after it
-    return text;
+    return dotshift::testing::FileContents(file);
 }
 
 struct Outputs {

@@ -5,20 +5,15 @@
 
 #include "cli/ProgressMeter.h"
 
+#include "cli/FileContents.h"
+
 using namespace dotshift::cli;
 
 namespace {
 
 std::string Contents(std::FILE* file)
 {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        text += buffer;
-    }
-    return text;
+    return dotshift::testing::FileContents(file);
 }
 
 TEST(ProgressMeter, QuietAtFirstThenABarThatIsClearedAtTheEnd)
