@@ -40,12 +40,19 @@ std::string_view TrimBlanks(std::string_view text)
 
 }  // namespace
 
+// Room in converted_ for any short line: every word may grow by a sign, "0.", six zeros and the
+// alignment blanks, and the writers write up to 16 bytes past what they keep.
+constexpr std::size_t kShortLineRoom = 2048;
+
 LineConverter::LineConverter(const ConversionOptions& options)
-    : options_(options), withPoint_(options.direction == ConversionDirection::WithPoint)
+    : options_(options), withPoint_(options.direction == ConversionDirection::WithPoint),
+      places_(DecimalPlaces(options.increment))
 {
     if (auto problem = ValidateOptions(options)) {
         throw std::invalid_argument(*problem);
     }
+    converted_.resize(kShortLineRoom);
+    replacements_.reserve(32);
     minDecimals_ = options_.noTrailingZeros ? 1 : DecimalPlaces(options_.increment);
     for (char c : std::string_view("0123456789.- ")) {
         classes_[static_cast<unsigned char>(c)] |= kNumberChar;
@@ -125,7 +132,10 @@ void LineConverter::Scan(std::string_view line)
         // A number already in the target notation is left alone.
         if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
             if (collectedPoint != kWithPoint) {
-                ConvertNumber(line, i, end);
+                const std::size_t newBegin = texts_.size();
+                if (ConvertNumber(line, i, end, texts_)) {
+                    replacements_.push_back({i + 1, end, newBegin, texts_.size()});
+                }
             } else if (noteKeptWords_) {
                 keptWords_.push_back(i);
             }
@@ -137,18 +147,17 @@ void LineConverter::Scan(std::string_view line)
 
 void LineConverter::ConvertLine(std::string_view source, std::string& out)
 {
-    ScanLine(source);
-    out.clear();
-    AppendScanned(out);
+    ConvertSource(source);
+    out.assign(converted_.data(), convertedSize_);
 }
 
 void LineConverter::AppendConvertedLine(std::string_view source, std::string& out)
 {
-    ScanLine(source);
-    AppendScanned(out);
+    ConvertSource(source);
+    out.append(converted_.data(), convertedSize_);
 }
 
-void LineConverter::ScanLine(std::string_view source)
+void LineConverter::ConvertSource(std::string_view source)
 {
     // A stray line feed at the end becomes a carriage return, also on lines left alone.
     strayLf_ = !source.empty() && source.back() == '\n';
@@ -161,28 +170,106 @@ void LineConverter::ScanLine(std::string_view source)
     const std::size_t first =
         source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     if (source.size() > first && (source[first] == 'O' || source[first] == ':')) {
+        AssembleLine();
         return;
     }
 
-    // Most lines are read sixteen bytes at a time; a line with brackets while they can open a
-    // comment, or with CP932 double-byte characters, goes byte by byte.
+    // Short lines are walked bit by bit; other lines are read sixteen bytes at a time; a line with
+    // brackets while they can open a comment, or with CP932 double-byte characters, goes byte by
+    // byte. In UTF-8 every byte >= 0x80 simply is no letter, digit or bracket, which the byte
+    // classes already say; only CP932 needs to know where a double-byte character's second byte
+    // is.
+    const bool cp932 = options_.encoding == TextEncoding::Cp932;
+    if (!byteByByte_ && ReadShortLine(line_, short_) && !(cp932 && short_.highBytes != 0) &&
+        !(!withPoint_ && (short_.brackets != 0 || inComment_))) {
+        withPoint_ ? ConvertShortLine<true>() : ConvertShortLine<false>();
+        return;
+    }
     const LineBytes bytes = MarkLineBytes(line_);
-    // In UTF-8 every byte >= 0x80 simply is no letter, digit or bracket, which the byte classes
-    // already say; only CP932 needs to know where a double-byte character's second byte is.
-    const bool hasHighBytes = bytes.anyHighByte && options_.encoding == TextEncoding::Cp932;
+    const bool hasHighBytes = bytes.anyHighByte && cp932;
     const bool commentsMatter = !withPoint_ && (bytes.anyBracket || inComment_);
     if (bytes.marked && !hasHighBytes && !commentsMatter && !byteByByte_) {
         withPoint_ ? ScanMarked<true>(line_) : ScanMarked<false>(line_);
-        return;
-    }
-    if (hasHighBytes) {
-        MarkSecondBytes(line_);
-    }
-    if (withPoint_) {
-        hasHighBytes ? Scan<true, true>(line_) : Scan<true, false>(line_);
     } else {
-        hasHighBytes ? Scan<false, true>(line_) : Scan<false, false>(line_);
+        if (hasHighBytes) {
+            MarkSecondBytes(line_);
+        }
+        if (withPoint_) {
+            hasHighBytes ? Scan<true, true>(line_) : Scan<true, false>(line_);
+        } else {
+            hasHighBytes ? Scan<false, true>(line_) : Scan<false, false>(line_);
+        }
     }
+    // The scans go from the line's end.
+    std::reverse(replacements_.begin(), replacements_.end());
+    AssembleLine();
+}
+
+template <bool kWithPoint>
+void LineConverter::ConvertShortLine()
+{
+    const ShortLine& line = short_;
+    const std::size_t n = line.size;
+    const std::uint64_t nonNumber = ~line.NumberChars() & BitRange(0, n);
+    char* const base = converted_.data();
+    char* w = base;
+    std::size_t copied = 0;
+    for (std::uint64_t letters = line.letters; letters != 0; letters &= letters - 1) {
+        const auto letter = static_cast<std::size_t>(std::countr_zero(letters));
+        if (classes_[static_cast<unsigned char>(line.bytes[letter])] & kNoConvert) {
+            continue;
+        }
+        const std::uint64_t after = nonNumber & ~BitRange(0, letter + 1);
+        const std::size_t end = after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : n;
+        if (end == letter + 1) {
+            continue;
+        }
+        // A number already in the target notation is left alone.
+        if (((line.points & BitRange(letter + 1, end)) != 0) == kWithPoint) {
+            if (noteKeptWords_) {
+                keptWords_.push_back(letter);
+            }
+            continue;
+        }
+        CopyPadded(w, line.bytes + copied, letter + 1 - copied);
+        w += letter + 1 - copied;
+        copied = letter + 1;
+        // The blanks after a number go with it.
+        const std::uint64_t filled = ~line.blanks & BitRange(letter + 1, end);
+        const std::size_t filledEnd =
+            filled != 0 ? 64 - static_cast<std::size_t>(std::countl_zero(filled)) : letter + 1;
+        std::size_t written =
+            kWithPoint ? WriteWholeScaledDown(line, letter + 1, filledEnd, places_, minDecimals_,
+                                              options_.alignDigits, kMaxAlignBlanks, w)
+                       : WriteDecimalScaledUp(line, letter + 1, filledEnd, places_, w);
+        if (written == 0) {
+            scratch_.clear();
+            if (!ConvertNumber(line_, letter, end, scratch_)) {
+                continue;  // its text stays as it was
+            }
+            std::memcpy(w, scratch_.data(), scratch_.size());
+            written = scratch_.size();
+        }
+        const auto newBegin = static_cast<std::size_t>(w - base);
+        replacements_.push_back({letter + 1, end, newBegin, newBegin + written});
+        w += written;
+        copied = end;
+    }
+    CopyPadded(w, line.bytes + copied, n - copied);
+    w += n - copied;
+    *w = '\r';
+    w += strayLf_ ? 1 : 0;
+    convertedSize_ = static_cast<std::size_t>(w - base);
+    // Reported from the line's end, as the other scans find them.
+    std::reverse(keptWords_.begin(), keptWords_.end());
+}
+
+char* LineConverter::ConvertedRoom(std::size_t bytes)
+{
+    if (converted_.size() < bytes) {
+        converted_.resize(std::max(bytes, 2 * converted_.size()));
+    }
+    return converted_.data();
 }
 
 LineConverter::LineBytes LineConverter::MarkLineBytes(std::string_view line)
@@ -292,7 +379,10 @@ void LineConverter::ScanMarked(std::string_view line)
             const std::size_t point = LastBitBefore(pointBits_, end, true);
             const bool collectedPoint = point != std::string_view::npos && point > i;
             if (collectedPoint != kWithPoint) {
-                ConvertNumber(line, i, end);
+                const std::size_t newBegin = texts_.size();
+                if (ConvertNumber(line, i, end, texts_)) {
+                    replacements_.push_back({i + 1, end, newBegin, texts_.size()});
+                }
             } else if (noteKeptWords_) {
                 keptWords_.push_back(i);
             }
@@ -301,48 +391,51 @@ void LineConverter::ScanMarked(std::string_view line)
     }
 }
 
-void LineConverter::AppendScanned(std::string& out) const
+void LineConverter::AssembleLine()
 {
-    // One resize and plain copies: appending piece by piece costs more than the copying.
     std::size_t size = line_.size() + texts_.size() + (strayLf_ ? 1 : 0);
     for (const Replacement& r : replacements_) {
         size -= r.end - r.begin;
     }
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    char* to = out.data() + start;
+    char* const base = ConvertedRoom(size);
+    char* to = base;
     std::size_t copied = 0;
-    for (auto it = replacements_.rbegin(); it != replacements_.rend(); ++it) {
-        std::memcpy(to, line_.data() + copied, it->begin - copied);
-        to += it->begin - copied;
-        std::memcpy(to, texts_.data() + it->textBegin, it->textEnd - it->textBegin);
-        to += it->textEnd - it->textBegin;
-        copied = it->end;
+    for (Replacement& r : replacements_) {
+        std::memcpy(to, line_.data() + copied, r.begin - copied);
+        to += r.begin - copied;
+        std::memcpy(to, texts_.data() + r.newBegin, r.newEnd - r.newBegin);
+        const auto newBegin = static_cast<std::size_t>(to - base);
+        to += r.newEnd - r.newBegin;
+        r.newEnd = newBegin + (r.newEnd - r.newBegin);
+        r.newBegin = newBegin;
+        copied = r.end;
     }
     std::memcpy(to, line_.data() + copied, line_.size() - copied);
     to += line_.size() - copied;
     if (strayLf_) {
-        *to = '\r';
+        *to++ = '\r';
     }
+    convertedSize_ = static_cast<std::size_t>(to - base);
 }
 
-void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std::size_t end)
+bool LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std::size_t end,
+                                  std::string& out) const
 {
     const std::string_view collected = line.substr(letter + 1, end - letter - 1);
     if (collected == "-") {
-        return;
+        return false;
     }
     const std::string_view t =
         collected.front() != ' ' && collected.back() != ' ' ? collected : TrimBlanks(collected);
     if (t.empty()) {
-        return;
+        return false;
     }
 
-    const std::size_t textBegin = texts_.size();
-    const int places = DecimalPlaces(options_.increment);
+    const std::size_t textBegin = out.size();
+    const int places = places_;
     std::size_t width = 0;
-    if (withPoint_ ? AppendWholeScaledDown(t, places, minDecimals_, width, texts_)
-                   : AppendDecimalScaledUp(t, places, texts_)) {
+    if (withPoint_ ? AppendWholeScaledDown(t, places, minDecimals_, width, out)
+                   : AppendDecimalScaledUp(t, places, out)) {
         // The common case, done without the general digit walk.
     } else {
         DecimalNumber number;
@@ -351,8 +444,8 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
             word += collected.substr(0, collected.find_last_not_of(' ') + 1);
             throw NumberError(std::string(t), std::move(word));
         }
-        width = withPoint_ ? AppendScaled(number, -places, places, minDecimals_, texts_)
-                           : AppendScaled(number, places, 0, 0, texts_);
+        width = withPoint_ ? AppendScaled(number, -places, places, minDecimals_, out)
+                           : AppendScaled(number, places, 0, 0, out);
     }
     if (withPoint_) {
         // Sign and integer digits right-aligned in alignDigits + 1 places; a longer number is not cut.
@@ -360,10 +453,10 @@ void LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
             static_cast<std::int64_t>(options_.alignDigits) + 1 - static_cast<std::int64_t>(width), 0,
             kMaxAlignBlanks);
         if (blanks > 0) {
-            texts_.insert(textBegin, static_cast<std::size_t>(blanks), ' ');
+            out.insert(textBegin, static_cast<std::size_t>(blanks), ' ');
         }
     }
-    replacements_.push_back({letter + 1, end, textBegin, texts_.size()});
+    return true;
 }
 
 }  // namespace dotshift

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ConversionOptions.h"
+#include "engine/ShortLine.h"
 
 namespace dotshift {
 
@@ -32,7 +33,8 @@ public:
     bool InComment() const noexcept { return inComment_; }
 
     // The words the last ConvertLine call rewrote, from the line's end towards its start, with
-    // positions in the line it was given. Valid until the next call.
+    // positions in the line it was given. Valid until the next call, and only
+    // after a call that did not throw.
     struct ConvertedWord {
         std::size_t letter;   // the address letter
         std::size_t end;      // one past the old number's last byte
@@ -41,9 +43,9 @@ public:
     std::size_t ConvertedWordCount() const noexcept { return replacements_.size(); }
     ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
     {
-        const Replacement& r = replacements_[i];
+        const Replacement& r = replacements_[replacements_.size() - 1 - i];
         return {r.begin - 1, r.end,
-                std::string_view(texts_).substr(r.textBegin, r.textEnd - r.textBegin)};
+                std::string_view(converted_).substr(r.newBegin, r.newEnd - r.newBegin)};
     }
 
     // Also note the words left alone because they already are in the target notation (for a
@@ -60,15 +62,19 @@ public:
 
 private:
     struct Replacement {
-        std::size_t begin;      // first byte of the old number
-        std::size_t end;        // one past its last byte
-        std::size_t textBegin;  // the new number in texts_
-        std::size_t textEnd;
+        std::size_t begin;     // first byte of the old number
+        std::size_t end;       // one past its last byte
+        std::size_t newBegin;  // the new number in converted_ (in texts_ while scanning
+        std::size_t newEnd;    // backwards)
     };
 
-    // Finds the words to rewrite (may throw); AppendScanned then writes the line with them.
-    void ScanLine(std::string_view source);
-    void AppendScanned(std::string& out) const;
+    // Converts the line into converted_ (may throw); replacements_ then stand in reading order.
+    void ConvertSource(std::string_view source);
+    template <bool kWithPoint>
+    void ConvertShortLine();
+    // converted_ from the line and the numbers a backward scan left in texts_.
+    void AssembleLine();
+    char* ConvertedRoom(std::size_t bytes);
     void MarkSecondBytes(std::string_view line);
     // Which bytes are number characters and points, one bit each, where the processor can say it
     // sixteen bytes at a time (marked); and whether the line holds bytes that need the byte loop.
@@ -82,10 +88,14 @@ private:
     void ScanMarked(std::string_view line);
     template <bool kWithPoint, bool kHighBytes>
     void Scan(std::string_view line);
-    void ConvertNumber(std::string_view line, std::size_t letter, std::size_t end);
+    // Appends the word's new number to `out`; false, appending nothing, when there is none to
+    // write (a lone sign, blanks).
+    bool ConvertNumber(std::string_view line, std::size_t letter, std::size_t end,
+                       std::string& out) const;
 
     ConversionOptions options_;
     bool withPoint_;
+    int places_;
     int minDecimals_;
     std::array<std::uint8_t, 256> classes_{};
     bool inComment_ = false;
@@ -93,6 +103,10 @@ private:
     // Per-line work areas, kept to avoid allocating on every line.
     std::vector<Replacement> replacements_;
     std::string texts_;
+    std::string scratch_;
+    ShortLine short_;
+    std::string converted_;  // the converted line, then room to write past its end
+    std::size_t convertedSize_ = 0;
     std::string_view line_;  // the line being converted, without a stray line feed
     bool strayLf_ = false;
     std::vector<std::uint8_t> secondByte_;

@@ -326,7 +326,15 @@ TEST(ConvertLine, WideReadingAgreesWithByteByByte)
                 ASSERT_EQ(wideThrew, plainThrew) << line;
                 ASSERT_EQ(fromWide, fromPlain) << line;
                 ASSERT_EQ(wide.InComment(), plain.InComment()) << line;
-                ASSERT_EQ(wide.KeptWordLetters(), plain.KeptWordLetters()) << line;
+                if (!wideThrew) {
+                    ASSERT_EQ(wide.KeptWordLetters(), plain.KeptWordLetters()) << line;
+                    ASSERT_EQ(wide.ConvertedWordCount(), plain.ConvertedWordCount()) << line;
+                    for (std::size_t w = 0; w < wide.ConvertedWordCount(); ++w) {
+                        ASSERT_EQ(wide.ConvertedWordAt(w).letter, plain.ConvertedWordAt(w).letter);
+                        ASSERT_EQ(wide.ConvertedWordAt(w).newNumber,
+                                  plain.ConvertedWordAt(w).newNumber);
+                    }
+                }
             }
         }
     }
