@@ -5,14 +5,15 @@ namespace dotshift {
 void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
                                const LineConverter& converter)
 {
-    Entry entry{lineNumber, text_.size(), 0, words_.size(), 0, kept_.size(), 0};
+    Entry entry{lineNumber, text_.size(), 0, converted_.size(), 0, words_.size(), 0, kept_.size(), 0};
     text_.append(line);
     entry.textEnd = text_.size();
+    // The converted line once, its words as places in it.
+    converted_.append(converter.ConvertedLine());
+    entry.convertedEnd = converted_.size();
     for (std::size_t i = 0; i < converter.ConvertedWordCount(); ++i) {
         const LineConverter::ConvertedWord word = converter.ConvertedWordAt(i);
-        const std::size_t newBegin = newTexts_.size();
-        newTexts_.append(word.newNumber);
-        words_.push_back({word.letter, word.end, newBegin, newTexts_.size()});
+        words_.push_back({word.letter, word.end, word.newAt, word.newAt + word.newNumber.size()});
     }
     entry.wordEnd = words_.size();
     kept_.insert(kept_.end(), converter.KeptWordLetters().begin(), converter.KeptWordLetters().end());
@@ -25,7 +26,7 @@ void ConversionRecord::Clear()
     lines_.clear();
     text_.clear();
     words_.clear();
-    newTexts_.clear();
+    converted_.clear();
     kept_.clear();
 }
 
@@ -37,7 +38,8 @@ ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
     line.text_ = std::string_view(text_).substr(entry.textBegin, entry.textEnd - entry.textBegin);
     line.words_ = std::span<const Line::Word>(words_).subspan(entry.wordBegin,
                                                               entry.wordEnd - entry.wordBegin);
-    line.newTexts_ = newTexts_;
+    line.converted_ = std::string_view(converted_).substr(
+        entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
     line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
                                                             entry.keptEnd - entry.keptBegin);
     return line;

@@ -30,7 +30,7 @@ public:
         LineConverter::ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
         {
             const Word& w = words_[i];
-            return {w.letter, w.end, newTexts_.substr(w.newBegin, w.newEnd - w.newBegin)};
+            return {w.letter, w.end, converted_.substr(w.newAt, w.newEnd - w.newAt), w.newAt};
         }
         std::span<const std::size_t> KeptWordLetters() const noexcept { return kept_; }
 
@@ -39,13 +39,13 @@ public:
         struct Word {
             std::size_t letter;
             std::size_t end;
-            std::size_t newBegin;
+            std::size_t newAt;  // in the converted line
             std::size_t newEnd;
         };
         std::size_t number_ = 0;
         std::string_view text_;
         std::span<const Word> words_;
-        std::string_view newTexts_;
+        std::string_view converted_;
         std::span<const std::size_t> kept_;
     };
     Line LineAt(std::size_t i) const noexcept;
@@ -55,6 +55,8 @@ private:
         std::size_t number;
         std::size_t textBegin;
         std::size_t textEnd;
+        std::size_t convertedBegin;
+        std::size_t convertedEnd;
         std::size_t wordBegin;
         std::size_t wordEnd;
         std::size_t keptBegin;
@@ -63,7 +65,7 @@ private:
     std::vector<Entry> lines_;
     std::string text_;
     std::vector<Line::Word> words_;
-    std::string newTexts_;
+    std::string converted_;
     std::vector<std::size_t> kept_;
 };
 

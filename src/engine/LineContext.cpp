@@ -103,16 +103,22 @@ LineContext ExamineLine(std::string_view line)
     const std::size_t n = line.size();
     unsigned previousLetters = 0;
     for (std::size_t at = 0; at < n; at += 16) {
+        // The last part of a line of 16 bytes or more is its last 16 bytes, their bits moved
+        // down to where the part starts: no byte past the line is read.
         __m128i v;
+        unsigned drop = 0;
         if (n - at >= 16) {
             v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        } else if (n >= 16) {
+            drop = static_cast<unsigned>(16 - (n - at));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
         } else {
             alignas(16) char tail[16] = {};  // zero bytes are nothing at all
             std::memcpy(tail, line.data() + at, n - at);
             v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
         }
-        const auto mask = [](__m128i bytes) {
-            return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const auto mask = [drop](__m128i bytes) {
+            return static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> drop;
         };
         const unsigned letters = mask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
                                                     _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));

@@ -182,8 +182,15 @@ void LineConverter::ConvertSource(std::string_view source)
     const bool cp932 = options_.encoding == TextEncoding::Cp932;
     if (!byteByByte_ && ReadShortLine(line_, short_) && !(cp932 && short_.highBytes != 0) &&
         !(!withPoint_ && (short_.brackets != 0 || inComment_))) {
-        withPoint_ ? ConvertShortLine<true>() : ConvertShortLine<false>();
-        return;
+        try {
+            withPoint_ ? ConvertShortLine<true>() : ConvertShortLine<false>();
+            return;
+        } catch (const NumberError&) {
+            // The error names the last word that cannot be read, as the scan from the line's
+            // end finds it: that scan runs again to say so.
+            replacements_.clear();
+            keptWords_.clear();
+        }
     }
     const LineBytes bytes = MarkLineBytes(line_);
     const bool hasHighBytes = bytes.anyHighByte && cp932;

@@ -245,6 +245,61 @@ std::size_t DigitCount(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
+// Whether a[0, length) and b[0, length) are the same digits, for length 1..16, read a few bytes
+// at a time (every byte inside both texts, none outside).
+bool SameDigits(const char* a, const char* b, std::size_t length)
+{
+    const auto digits64 = [](std::uint64_t x) {
+        return (x & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
+               ((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
+    };
+    const auto digits32 = [](std::uint32_t x) {
+        return (x & 0xF0F0F0F0U) == 0x30303030U && ((x + 0x06060606U) & 0xF0F0F0F0U) == 0x30303030U;
+    };
+    if (length >= 8) {
+        std::uint64_t a1, a2, b1, b2;
+        std::memcpy(&a1, a, 8);
+        std::memcpy(&a2, a + length - 8, 8);
+        std::memcpy(&b1, b, 8);
+        std::memcpy(&b2, b + length - 8, 8);
+        return a1 == b1 && a2 == b2 && digits64(a1) && digits64(a2);
+    }
+    if (length >= 4) {
+        std::uint32_t a1, a2, b1, b2;
+        std::memcpy(&a1, a, 4);
+        std::memcpy(&a2, a + length - 4, 4);
+        std::memcpy(&b1, b, 4);
+        std::memcpy(&b2, b + length - 4, 4);
+        return a1 == b1 && a2 == b2 && digits32(a1) && digits32(a2);
+    }
+    // One to three bytes: the first, the middle and the last cover them all.
+    const auto byte = [](const char* at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(*at));
+    };
+    const std::uint32_t x = byte(a) | byte(a + length / 2) << 8 | byte(a + length - 1) << 16 |
+                            0x30000000U;
+    const std::uint32_t y = byte(b) | byte(b + length / 2) << 8 | byte(b + length - 1) << 16 |
+                            0x30000000U;
+    return x == y && digits32(x);
+}
+
+// The proof of the commonest case: `pointed` is `plain` with a point before its last `places`
+// digits, and both are "[-]digits" apart from that point. False when it cannot tell.
+bool ProvenByPointInserted(std::string_view pointed, std::string_view plain, int places)
+{
+    const std::size_t n = plain.size();
+    const auto p = static_cast<std::size_t>(places);
+    if (pointed.size() != n + 1 || n <= p || n > 17 || p == 0 || pointed[n - p] != '.') {
+        return false;
+    }
+    const std::size_t sign = plain[0] == '-' ? 1 : 0;
+    if (pointed[0] != plain[0] || n - p <= sign) {
+        return false;
+    }
+    return SameDigits(pointed.data() + sign, plain.data() + sign, n - p - sign) &&
+           SameDigits(pointed.data() + n - p + 1, plain.data() + n - p, p);
+}
+
 // The proof of the common case, by converting back digit by digit: whether `plain`
 // ("[-]digits") is `pointed` ("[-]digits.digits", at most `places` decimals) moved `places` to
 // the left, exactly. Both are walked once from their ends; where one runs out, the other may only
@@ -306,13 +361,19 @@ NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view ne
     oldNumber = Trimmed(oldNumber);
     newNumber = Trimmed(newNumber);
     NumberProof proof;
+    // Only a "yes" from a short proof is final: the general one answers everything else. The
+    // shortest checks the form itself.
+    const bool intoPoint = options.direction == ConversionDirection::WithPoint;
+    const std::string_view pointed = intoPoint ? newNumber : oldNumber;
+    const std::string_view plain = intoPoint ? oldNumber : newNumber;
+    if (ProvenByPointInserted(pointed, plain, places)) {
+        proof.proven = true;
+        return proof;
+    }
     if (!IsPlainNumber(oldNumber) || !IsPlainNumber(newNumber)) {
         return proof;  // not a number as a control reads one: never proven
     }
-    // Only a "yes" from the short proof is final: the general one answers everything else.
-    const bool intoPoint = options.direction == ConversionDirection::WithPoint;
-    if (ProvenByDigits(intoPoint ? newNumber : oldNumber, intoPoint ? oldNumber : newNumber,
-                       places)) {
+    if (ProvenByDigits(pointed, plain, places)) {
         proof.proven = true;
         return proof;
     }
@@ -482,7 +543,6 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         feedMode_ = context.feedMode;
     }
     // The converter lists words from the line's end; warnings go in reading order.
-    std::ptrdiff_t shift = 0;  // how far the converted line has moved past the source here
     for (std::size_t n = count; n-- > 0;) {
         const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
         const char letter = line[converted.letter];
@@ -495,12 +555,9 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         auto after = [&] { return letter + std::string(newNumber); };
         ++changedCount_;
         if (keepMarks_) {
-            marks_.Add(lineNumber - 1, static_cast<std::size_t>(
-                                           static_cast<std::ptrdiff_t>(converted.letter) + shift),
-                       1 + converted.newNumber.size(), letter, oldNumber);
+            marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + converted.newNumber.size(), letter,
+                       oldNumber);
         }
-        shift += static_cast<std::ptrdiff_t>(converted.newNumber.size()) -
-                 static_cast<std::ptrdiff_t>(converted.end - converted.letter - 1);
         if (keepChanges_) {
             changes_.push_back(
                 {lineNumber, column, before(), letter + std::string(converted.newNumber)});
@@ -509,8 +566,10 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         // The proof: the written number, read back, is the old value moved by the increment.
         // Most words pass the short one; the general one also says what rounding changed.
         const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
-        if (!ProvenByDigits(intoPoint ? newNumber : oldNumber, intoPoint ? oldNumber : newNumber,
-                            places_)) {
+        const std::string_view pointed = intoPoint ? newNumber : oldNumber;
+        const std::string_view plain = intoPoint ? oldNumber : newNumber;
+        if (!ProvenByPointInserted(pointed, plain, places_) &&
+            !ProvenByDigits(pointed, plain, places_)) {
             const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
             if (!proof.proven && !failure_) {
                 failure_ = ProofFailure{lineNumber, column, before(), after()};

@@ -21,7 +21,6 @@ bool ReadShortLine(std::string_view line, ShortLine& out) noexcept
     for (std::size_t at = 0; at < sizeof out.bytes; at += 16) {
         _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes + at), zero);
     }
-    std::memcpy(out.bytes, line.data(), n);
     out.size = n;
     std::uint64_t digits = 0;
     std::uint64_t zeros = 0;
@@ -32,14 +31,28 @@ bool ReadShortLine(std::string_view line, ShortLine& out) noexcept
     std::uint64_t brackets = 0;
     std::uint64_t high = 0;
     for (std::size_t at = 0; at < n; at += 16) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(out.bytes + at));
+        // Straight from the line, never past its end: the last part of a line of 16 bytes or
+        // more is its last 16 bytes, their bits moved down to where the part starts.
+        __m128i v;
+        unsigned drop = 0;
+        if (n - at >= 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + at), v);
+        } else if (n >= 16) {
+            drop = static_cast<unsigned>(16 - (n - at));
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + n - 16), v);
+        } else {
+            std::memcpy(out.bytes, line.data(), n);
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(out.bytes));
+        }
         const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
         const auto between = [&v](char low, char highest) {
             return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
                                  _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(highest + 1)), v));
         };
-        const auto bits = [at](__m128i mask) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)))
+        const auto bits = [at, drop](__m128i mask) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) >> drop)
                    << at;
         };
         digits |= bits(between('0', '9'));

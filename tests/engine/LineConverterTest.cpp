@@ -226,6 +226,9 @@ TEST(ConvertLine, WordThatIsNotANumberFailsAndLeavesTheLine)
         {Options(P, 3), "X--5", "--5", "X--5"},
         {Options(P, 3), "X -", "-", "X -"},
         {Options(W, 3), "X1.2.3", "1.2.3", "X1.2.3"},
+        // Of two words that cannot be read, the error names the last.
+        {Options(W, 3), "G0X1 0.Y 21-.5 F0.3", "21-.5", "Y 21-.5"},
+        {Options(P, 3), "X1-2 Y3-4", "3-4", "Y3-4"},
     };
     for (const auto& c : cases) {
         LineConverter converter(c.options);
@@ -313,17 +316,22 @@ TEST(ConvertLine, WideReadingAgreesWithByteByByte)
                 std::string fromPlain = "untouched";
                 bool wideThrew = false;
                 bool plainThrew = false;
+                std::string wideError;
+                std::string plainError;
                 try {
                     wide.ConvertLine(line, fromWide);
-                } catch (const NumberError&) {
+                } catch (const NumberError& error) {
                     wideThrew = true;
+                    wideError = error.Word();
                 }
                 try {
                     plain.ConvertLine(line, fromPlain);
-                } catch (const NumberError&) {
+                } catch (const NumberError& error) {
                     plainThrew = true;
+                    plainError = error.Word();
                 }
                 ASSERT_EQ(wideThrew, plainThrew) << line;
+                ASSERT_EQ(wideError, plainError) << line;
                 ASSERT_EQ(fromWide, fromPlain) << line;
                 ASSERT_EQ(wide.InComment(), plain.InComment()) << line;
                 if (!wideThrew) {
