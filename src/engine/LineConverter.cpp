@@ -217,7 +217,8 @@ void LineConverter::ConvertShortLine()
 {
     const ShortLine& line = short_;
     const std::size_t n = line.size;
-    const std::uint64_t nonNumber = ~line.NumberChars() & BitRange(0, n);
+    // With a stop bit after the line: every number ends somewhere.
+    const std::uint64_t nonNumber = (~line.NumberChars() & BitRange(0, n)) | (1ULL << n);
     char* const base = converted_.data();
     char* w = base;
     std::size_t copied = 0;
@@ -226,8 +227,8 @@ void LineConverter::ConvertShortLine()
         if (classes_[static_cast<unsigned char>(line.bytes[letter])] & kNoConvert) {
             continue;
         }
-        const std::uint64_t after = nonNumber & ~BitRange(0, letter + 1);
-        const std::size_t end = after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : n;
+        const auto end = static_cast<std::size_t>(
+            std::countr_zero(nonNumber & ~BitRange(0, letter + 1)));
         if (end == letter + 1) {
             continue;
         }

@@ -41,6 +41,11 @@ Exact Normalized(bool negative, std::string digits, long exponent)
 
 inline std::string_view Trimmed(std::string_view text)
 {
+    // A blank after a word is common, and comes and goes from one word to the next: it is taken
+    // off without a branch; anything more goes the long way.
+    std::size_t size = text.size();
+    size -= size != 0 && text[size - 1] == ' ' ? 1 : 0;
+    text = text.substr(0, size);
     if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
         return text;
     }
@@ -292,8 +297,9 @@ bool ProvenByPointInserted(std::string_view pointed, std::string_view plain, int
     if (pointed.size() != n + 1 || n <= p || n > 17 || p == 0 || pointed[n - p] != '.') {
         return false;
     }
-    const std::size_t sign = plain[0] == '-' ? 1 : 0;
-    if (pointed[0] != plain[0] || n - p <= sign) {
+    // Signs come and go from word to word: counted, not branched on.
+    const std::size_t sign = static_cast<std::size_t>(plain[0] == '-');
+    if ((pointed[0] != plain[0]) | (n - p <= sign)) {
         return false;
     }
     return SameDigits(pointed.data() + sign, plain.data() + sign, n - p - sign) &&

@@ -6,11 +6,11 @@
 
 namespace dotshift {
 
-// A line of at most 64 bytes copied into a padded buffer, with one bit per byte for the kinds of
-// byte a conversion looks at. Most program lines are this short; for them the converter walks
+// A line of at most 63 bytes copied into a padded buffer, with one bit per byte for the kinds of
+// byte a conversion looks at (and a bit to spare after the last). Most program lines are this short; for them the converter walks
 // bits instead of bytes, and may read and write up to 16 bytes past any position.
 struct ShortLine {
-    static constexpr std::size_t kMaxBytes = 64;
+    static constexpr std::size_t kMaxBytes = 63;
     static constexpr std::size_t kPadding = 32;
 
     alignas(16) char bytes[kMaxBytes + kPadding];  // the line, then zeros
