@@ -180,8 +180,8 @@ void LineConverter::ConvertSource(std::string_view source)
     // classes already say; only CP932 needs to know where a double-byte character's second byte
     // is.
     const bool cp932 = options_.encoding == TextEncoding::Cp932;
-    if (!byteByByte_ && ReadShortLine(line_, short_) && !(cp932 && short_.highBytes != 0) &&
-        !(!withPoint_ && (short_.brackets != 0 || inComment_))) {
+    if (!byteByByte_ && !(!withPoint_ && inComment_) &&
+        ReadShortLine(line_, cp932, !withPoint_, short_)) {
         try {
             withPoint_ ? ConvertShortLine<true>() : ConvertShortLine<false>();
             return;
@@ -218,7 +218,7 @@ void LineConverter::ConvertShortLine()
     const ShortLine& line = short_;
     const std::size_t n = line.size;
     // With a stop bit after the line: every number ends somewhere.
-    const std::uint64_t nonNumber = (~line.NumberChars() & BitRange(0, n)) | (1ULL << n);
+    const std::uint64_t nonNumber = (~line.numbers & BitRange(0, n)) | (1ULL << n);
     char* const base = converted_.data();
     char* w = base;
     std::size_t copied = 0;

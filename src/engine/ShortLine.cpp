@@ -10,7 +10,8 @@
 
 namespace dotshift {
 
-bool ReadShortLine(std::string_view line, ShortLine& out) noexcept
+bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrackets,
+                   ShortLine& out) noexcept
 {
 #if defined(__SSE2__)
     const std::size_t n = line.size();
@@ -22,14 +23,15 @@ bool ReadShortLine(std::string_view line, ShortLine& out) noexcept
         _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes + at), zero);
     }
     out.size = n;
+    std::uint64_t numbers = 0;
     std::uint64_t digits = 0;
     std::uint64_t zeros = 0;
     std::uint64_t points = 0;
-    std::uint64_t signs = 0;
     std::uint64_t blanks = 0;
     std::uint64_t letters = 0;
-    std::uint64_t brackets = 0;
-    std::uint64_t high = 0;
+    unsigned refused = 0;
+    const __m128i refuseHigh = refuseHighBytes ? _mm_set1_epi8(-1) : zero;
+    const __m128i refuseBracket = refuseBrackets ? _mm_set1_epi8(-1) : zero;
     for (std::size_t at = 0; at < n; at += 16) {
         // Straight from the line, never past its end: the last part of a line of 16 bytes or
         // more is its last 16 bytes, their bits moved down to where the part starts.
@@ -55,27 +57,32 @@ bool ReadShortLine(std::string_view line, ShortLine& out) noexcept
             return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) >> drop)
                    << at;
         };
-        digits |= bits(between('0', '9'));
+        const __m128i digit = between('0', '9');
+        const __m128i point = is('.');
+        const __m128i blank = is(' ');
+        numbers |= bits(_mm_or_si128(_mm_or_si128(digit, point), _mm_or_si128(blank, is('-'))));
+        digits |= bits(digit);
         zeros |= bits(is('0'));
-        points |= bits(is('.'));
-        signs |= bits(is('-'));
-        blanks |= bits(is(' '));
+        points |= bits(point);
+        blanks |= bits(blank);
         letters |= bits(between('A', 'Z'));
-        brackets |= bits(_mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is('['), is(']'))));
-        high |= bits(v);
+        const __m128i bracket =
+            _mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is('['), is(']')));
+        refused |= static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_and_si128(v, refuseHigh), _mm_and_si128(bracket, refuseBracket))));
     }
     // The zero bytes after the line are no kind of byte that matters: their bits stay clear.
+    out.numbers = numbers;
     out.digits = digits;
     out.zeros = zeros;
     out.points = points;
-    out.signs = signs;
     out.blanks = blanks;
     out.letters = letters;
-    out.brackets = brackets;
-    out.highBytes = high;
-    return true;
+    return refused == 0;
 #else
     (void)line;
+    (void)refuseHighBytes;
+    (void)refuseBrackets;
     (void)out;
     return false;
 #endif

@@ -15,21 +15,19 @@ struct ShortLine {
 
     alignas(16) char bytes[kMaxBytes + kPadding];  // the line, then zeros
     std::size_t size = 0;
+    std::uint64_t numbers = 0;  // digits, points, '-' and ' ': what a number is made of
     std::uint64_t digits = 0;
-    std::uint64_t zeros = 0;   // '0'
+    std::uint64_t zeros = 0;    // '0'
     std::uint64_t points = 0;
-    std::uint64_t signs = 0;    // '-'
     std::uint64_t blanks = 0;   // ' '
-    std::uint64_t letters = 0;         // 'A'..'Z'
-    std::uint64_t brackets = 0;        // '(' ')' '[' ']'
-    std::uint64_t highBytes = 0;       // >= 0x80
-
-    std::uint64_t NumberChars() const noexcept { return digits | points | signs | blanks; }
+    std::uint64_t letters = 0;  // 'A'..'Z'
 };
 
-// Whether the line could be read this way: where the processor cannot look at sixteen bytes at
-// once, or the line is longer, the answer is false and `out` is not filled.
-bool ReadShortLine(std::string_view line, ShortLine& out) noexcept;
+// Whether the line could be read this way: false where the processor cannot look at sixteen bytes
+// at once, for a longer line, and for a line with bytes >= 0x80 or brackets when `refuseHighBytes`
+// or `refuseBrackets` says so (those need the byte loop); `out` is then of no use.
+bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrackets,
+                   ShortLine& out) noexcept;
 
 // Bits first..last-1.
 constexpr std::uint64_t BitRange(std::size_t first, std::size_t last) noexcept
@@ -38,7 +36,7 @@ constexpr std::uint64_t BitRange(std::size_t first, std::size_t last) noexcept
     return below & ~((1ULL << first) - 1);
 }
 
-// Copies `length` bytes sixteen at a time: up to 15 bytes past both ends are read and written.
+// Copies `length` bytes sixteen at a time: up to 15 bytes past the end are read and written.
 inline void CopyPadded(char* to, const char* from, std::size_t length) noexcept
 {
     for (std::size_t done = 0; done < length; done += 16) {
