@@ -18,10 +18,8 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
     if (n > ShortLine::kMaxBytes) {
         return false;
     }
+    // The bytes after the line are left as earlier lines wrote them: no bit is taken from them.
     const __m128i zero = _mm_setzero_si128();
-    for (std::size_t at = 0; at < sizeof out.bytes; at += 16) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes + at), zero);
-    }
     out.size = n;
     std::uint64_t numbers = 0;
     std::uint64_t digits = 0;
@@ -45,6 +43,7 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
             v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + n - 16), v);
         } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes), zero);
             std::memcpy(out.bytes, line.data(), n);
             v = _mm_load_si128(reinterpret_cast<const __m128i*>(out.bytes));
         }
@@ -71,7 +70,7 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
         refused |= static_cast<unsigned>(_mm_movemask_epi8(
             _mm_or_si128(_mm_and_si128(v, refuseHigh), _mm_and_si128(bracket, refuseBracket))));
     }
-    // The zero bytes after the line are no kind of byte that matters: their bits stay clear.
+    // No bit is set past the line: every part read lies inside it, or is zeros after it.
     out.numbers = numbers;
     out.digits = digits;
     out.zeros = zeros;

@@ -13,7 +13,7 @@ struct ShortLine {
     static constexpr std::size_t kMaxBytes = 63;
     static constexpr std::size_t kPadding = 32;
 
-    alignas(16) char bytes[kMaxBytes + kPadding];  // the line, then zeros
+    alignas(16) char bytes[kMaxBytes + kPadding]{};  // the line, then what earlier lines left
     std::size_t size = 0;
     std::uint64_t numbers = 0;  // digits, points, '-' and ' ': what a number is made of
     std::uint64_t digits = 0;
