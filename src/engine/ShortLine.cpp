@@ -158,7 +158,8 @@ std::size_t WriteDecimalScaledUp(const ShortLine& line, std::size_t begin, std::
     const std::uint64_t range = BitRange(first, end);
     const std::uint64_t point = line.points & range;
     // One point, digits for everything else.
-    if (first >= end || std::popcount(point) != 1 || ((line.digits | point) & range) != range) {
+    if (first >= end || point == 0 || (point & (point - 1)) != 0 ||
+        ((line.digits | point) & range) != range) {
         return 0;
     }
     const auto at = static_cast<std::size_t>(std::countr_zero(point));
