@@ -5,17 +5,22 @@ namespace dotshift {
 void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
                                const LineConverter& converter)
 {
-    Entry entry{lineNumber, text_.size(), 0, converted_.size(), 0, words_.size(), 0, kept_.size(), 0};
+    Entry entry{};
+    entry.number = lineNumber;
+    entry.textBegin = text_.size();
     text_.append(line);
     entry.textEnd = text_.size();
     // The converted line once, its words as places in it.
+    entry.convertedBegin = converted_.size();
     converted_.append(converter.ConvertedLine());
     entry.convertedEnd = converted_.size();
+    entry.wordBegin = words_.size();
     for (std::size_t i = 0; i < converter.ConvertedWordCount(); ++i) {
         const LineConverter::ConvertedWord word = converter.ConvertedWordAt(i);
         words_.push_back({word.letter, word.end, word.newAt, word.newAt + word.newNumber.size()});
     }
     entry.wordEnd = words_.size();
+    entry.keptBegin = kept_.size();
     kept_.insert(kept_.end(), converter.KeptWordLetters().begin(), converter.KeptWordLetters().end());
     entry.keptEnd = kept_.size();
     lines_.push_back(entry);

@@ -250,32 +250,36 @@ std::size_t DigitCount(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
+// Whether every byte of x is a digit.
+template <class Word>
+bool AllDigits(Word x)
+{
+    constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x01 in every byte
+    return (x & (kOnes * 0xF0)) == kOnes * 0x30 &&
+           ((x + kOnes * 0x06) & (kOnes * 0xF0)) == kOnes * 0x30;
+}
+
+// SameDigits for sizeof(Word) <= length <= 2 * sizeof(Word): the first and the last word of each.
+template <class Word>
+bool SameDigitWords(const char* a, const char* b, std::size_t length)
+{
+    Word a1, a2, b1, b2;
+    std::memcpy(&a1, a, sizeof(Word));
+    std::memcpy(&a2, a + length - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b, sizeof(Word));
+    std::memcpy(&b2, b + length - sizeof(Word), sizeof(Word));
+    return a1 == b1 && a2 == b2 && AllDigits(a1) && AllDigits(a2);
+}
+
 // Whether a[0, length) and b[0, length) are the same digits, for length 1..16, read a few bytes
 // at a time (every byte inside both texts, none outside).
 bool SameDigits(const char* a, const char* b, std::size_t length)
 {
-    const auto digits64 = [](std::uint64_t x) {
-        return (x & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL &&
-               ((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) == 0x3030303030303030ULL;
-    };
-    const auto digits32 = [](std::uint32_t x) {
-        return (x & 0xF0F0F0F0U) == 0x30303030U && ((x + 0x06060606U) & 0xF0F0F0F0U) == 0x30303030U;
-    };
     if (length >= 8) {
-        std::uint64_t a1, a2, b1, b2;
-        std::memcpy(&a1, a, 8);
-        std::memcpy(&a2, a + length - 8, 8);
-        std::memcpy(&b1, b, 8);
-        std::memcpy(&b2, b + length - 8, 8);
-        return a1 == b1 && a2 == b2 && digits64(a1) && digits64(a2);
+        return SameDigitWords<std::uint64_t>(a, b, length);
     }
     if (length >= 4) {
-        std::uint32_t a1, a2, b1, b2;
-        std::memcpy(&a1, a, 4);
-        std::memcpy(&a2, a + length - 4, 4);
-        std::memcpy(&b1, b, 4);
-        std::memcpy(&b2, b + length - 4, 4);
-        return a1 == b1 && a2 == b2 && digits32(a1) && digits32(a2);
+        return SameDigitWords<std::uint32_t>(a, b, length);
     }
     // One to three bytes: the first, the middle and the last cover them all.
     const auto byte = [](const char* at) {
@@ -285,7 +289,7 @@ bool SameDigits(const char* a, const char* b, std::size_t length)
                             0x30000000U;
     const std::uint32_t y = byte(b) | byte(b + length / 2) << 8 | byte(b + length - 1) << 16 |
                             0x30000000U;
-    return x == y && digits32(x);
+    return x == y && AllDigits(x);
 }
 
 // The proof of the commonest case: `pointed` is `plain` with a point before its last `places`

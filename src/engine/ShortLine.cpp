@@ -53,7 +53,8 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
                                  _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(highest + 1)), v));
         };
         const auto bits = [at, drop](__m128i mask) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) >> drop)
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) >>
+                                              drop)
                    << at;
         };
         const __m128i digit = between('0', '9');
@@ -95,8 +96,8 @@ std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin, std::
     const bool negative = text[begin] == '-';
     const std::size_t first = begin + (negative ? 1 : 0);
     // Digits only after an optional sign.
-    if (first >= end || ((line.digits >> first) & BitRange(0, end - first)) !=
-                            BitRange(0, end - first)) {
+    if (first >= end ||
+        ((line.digits >> first) & BitRange(0, end - first)) != BitRange(0, end - first)) {
         return 0;
     }
     const auto p = static_cast<std::size_t>(places);
@@ -108,10 +109,10 @@ std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin, std::
     std::size_t integerLength = 1;
     if (count > p) {
         const std::size_t integerEnd = end - p;
-        integerBegin = nonZero != 0 ? std::min<std::size_t>(
-                                          static_cast<std::size_t>(std::countr_zero(nonZero)),
-                                          integerEnd - 1)
-                                    : integerEnd - 1;
+        integerBegin =
+            nonZero != 0 ? std::min<std::size_t>(
+                               static_cast<std::size_t>(std::countr_zero(nonZero)), integerEnd - 1)
+                         : integerEnd - 1;
         integerLength = integerEnd - integerBegin;
     }
     const bool sign = negative && nonZero != 0;
@@ -119,9 +120,8 @@ std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin, std::
 
     char* w = to;
     if (alignDigits > 0) {
-        const long blanks = std::clamp<long>(static_cast<long>(alignDigits) + 1 -
-                                                 static_cast<long>(width),
-                                             0, maxBlanks);
+        const long blanks = std::clamp<long>(
+            static_cast<long>(alignDigits) + 1 - static_cast<long>(width), 0, maxBlanks);
         std::memset(w, ' ', static_cast<std::size_t>(blanks));
         w += blanks;
     }

@@ -7,8 +7,9 @@
 namespace dotshift {
 
 // A line of at most 63 bytes copied into a padded buffer, with one bit per byte for the kinds of
-// byte a conversion looks at (and a bit to spare after the last). Most program lines are this short; for them the converter walks
-// bits instead of bytes, and may read and write up to 16 bytes past any position.
+// byte a conversion looks at (and a bit to spare after the last). Most program lines are this
+// short; for them the converter walks bits instead of bytes, and may read and write up to 16 bytes
+// past any position.
 struct ShortLine {
     static constexpr std::size_t kMaxBytes = 63;
     static constexpr std::size_t kPadding = 32;
@@ -17,7 +18,7 @@ struct ShortLine {
     std::size_t size = 0;
     std::uint64_t numbers = 0;  // digits, points, '-' and ' ': what a number is made of
     std::uint64_t digits = 0;
-    std::uint64_t zeros = 0;    // '0'
+    std::uint64_t zeros = 0;  // '0'
     std::uint64_t points = 0;
     std::uint64_t blanks = 0;   // ' '
     std::uint64_t letters = 0;  // 'A'..'Z'
