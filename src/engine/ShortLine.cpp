@@ -10,10 +10,12 @@
 
 namespace dotshift {
 
-bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrackets,
-                   ShortLine& out) noexcept
-{
 #if defined(__SSE2__)
+namespace {
+
+template <bool kRefuseHighBytes, bool kRefuseBrackets>
+bool ReadShortLineAs(std::string_view line, ShortLine& out) noexcept
+{
     const std::size_t n = line.size();
     if (n > ShortLine::kMaxBytes) {
         return false;
@@ -28,8 +30,6 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
     std::uint64_t blanks = 0;
     std::uint64_t letters = 0;
     unsigned refused = 0;
-    const __m128i refuseHigh = refuseHighBytes ? _mm_set1_epi8(-1) : zero;
-    const __m128i refuseBracket = refuseBrackets ? _mm_set1_epi8(-1) : zero;
     for (std::size_t at = 0; at < n; at += 16) {
         // Straight from the line, never past its end: the last part of a line of 16 bytes or
         // more is its last 16 bytes, their bits moved down to where the part starts.
@@ -66,10 +66,13 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
         points |= bits(point);
         blanks |= bits(blank);
         letters |= bits(between('A', 'Z'));
-        const __m128i bracket =
-            _mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is('['), is(']')));
-        refused |= static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_and_si128(v, refuseHigh), _mm_and_si128(bracket, refuseBracket))));
+        if constexpr (kRefuseHighBytes) {
+            refused |= static_cast<unsigned>(_mm_movemask_epi8(v));
+        }
+        if constexpr (kRefuseBrackets) {
+            refused |= static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(is('('), is(')')), _mm_or_si128(is('['), is(']')))));
+        }
     }
     // No bit is set past the line: every part read lies inside it, or is zeros after it.
     out.numbers = numbers;
@@ -79,6 +82,21 @@ bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrack
     out.blanks = blanks;
     out.letters = letters;
     return refused == 0;
+}
+
+}  // namespace
+#endif
+
+bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrackets,
+                   ShortLine& out) noexcept
+{
+#if defined(__SSE2__)
+    if (refuseHighBytes) {
+        return refuseBrackets ? ReadShortLineAs<true, true>(line, out)
+                              : ReadShortLineAs<true, false>(line, out);
+    }
+    return refuseBrackets ? ReadShortLineAs<false, true>(line, out)
+                          : ReadShortLineAs<false, false>(line, out);
 #else
     (void)line;
     (void)refuseHighBytes;
