@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace dotshift {
@@ -52,11 +55,107 @@ inline void CopyPadded(char* to, const char* from, std::size_t length) noexcept
 // "[-]digits" as a whole number of 10^-places, into the point notation, with at least
 // `minDecimals` decimals; `alignDigits` > 0 puts blanks before it so that sign and integer digits
 // take alignDigits + 1 places, at most `maxBlanks` of them.
-std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin, std::size_t end,
-                                 int places, int minDecimals, int alignDigits, int maxBlanks,
-                                 char* to) noexcept;
-// "[-][digits].[digits]" with at most `places` decimals, moved `places` to the left.
-std::size_t WriteDecimalScaledUp(const ShortLine& line, std::size_t begin, std::size_t end,
-                                 int places, char* to) noexcept;
+inline std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin, std::size_t end,
+                                        int places, int minDecimals, int alignDigits, int maxBlanks,
+                                        char* to) noexcept
+{
+    const char* const text = line.bytes;
+    const bool negative = text[begin] == '-';
+    const std::size_t first = begin + (negative ? 1 : 0);
+    // Digits only after an optional sign.
+    if (first >= end ||
+        ((line.digits >> first) & BitRange(0, end - first)) != BitRange(0, end - first)) {
+        return 0;
+    }
+    const auto p = static_cast<std::size_t>(places);
+    const std::size_t count = end - first;
+    const std::uint64_t nonZero = line.digits & ~line.zeros & BitRange(first, end);
+
+    // The integer digits without leading zeros, "0" when there are none.
+    std::size_t integerBegin = 0;
+    std::size_t integerLength = 1;
+    if (count > p) {
+        const std::size_t integerEnd = end - p;
+        integerBegin =
+            nonZero != 0 ? std::min<std::size_t>(
+                               static_cast<std::size_t>(std::countr_zero(nonZero)), integerEnd - 1)
+                         : integerEnd - 1;
+        integerLength = integerEnd - integerBegin;
+    }
+    const bool sign = negative && nonZero != 0;
+    const std::size_t width = (sign ? 1 : 0) + integerLength;
+
+    char* w = to;
+    if (alignDigits > 0) {
+        const long blanks = std::clamp<long>(
+            static_cast<long>(alignDigits) + 1 - static_cast<long>(width), 0, maxBlanks);
+        std::memset(w, ' ', static_cast<std::size_t>(blanks));
+        w += blanks;
+    }
+    *w = '-';
+    w += sign ? 1 : 0;
+    if (count > p) {
+        CopyPadded(w, text + integerBegin, integerLength);
+    } else {
+        *w = '0';
+    }
+    w += integerLength;
+    *w++ = '.';
+    // All `places` decimals, then the trailing zeros beyond `minDecimals` taken back.
+    if (count >= p) {
+        __builtin_memcpy(w, text + end - p, 8);
+    } else {
+        __builtin_memcpy(w, "00000000", 8);
+        __builtin_memcpy(w + (p - count), text + first, 8);
+    }
+    std::size_t decimals = p;
+    while (decimals > static_cast<std::size_t>(minDecimals) && w[decimals - 1] == '0') {
+        --decimals;
+    }
+    w += decimals > 0 ? static_cast<std::ptrdiff_t>(decimals) : -1;  // no decimals, no point
+    return static_cast<std::size_t>(w - to);
+}
+
+inline std::size_t WriteDecimalScaledUp(const ShortLine& line, std::size_t begin, std::size_t end,
+                                        int places, char* to) noexcept
+{
+    const char* const text = line.bytes;
+    const bool negative = text[begin] == '-';
+    const std::size_t first = begin + (negative ? 1 : 0);
+    const std::uint64_t range = BitRange(first, end);
+    const std::uint64_t point = line.points & range;
+    // One point, digits for everything else.
+    if (first >= end || point == 0 || (point & (point - 1)) != 0 ||
+        ((line.digits | point) & range) != range) {
+        return 0;
+    }
+    const auto at = static_cast<std::size_t>(std::countr_zero(point));
+    const std::size_t decimals = end - at - 1;
+    if (decimals > static_cast<std::size_t>(places)) {
+        return 0;  // rounding: the general conversion
+    }
+    const std::uint64_t nonZero = line.digits & ~line.zeros & range;
+    char* w = to;
+    if (nonZero == 0) {
+        *w++ = '0';
+        return 1;
+    }
+    *w = '-';
+    w += negative ? 1 : 0;
+    // Leading zeros may run on into the decimals (".05" -> "50").
+    const auto significant = static_cast<std::size_t>(std::countr_zero(nonZero));
+    if (significant < at) {
+        CopyPadded(w, text + significant, at - significant);
+        w += at - significant;
+        __builtin_memcpy(w, text + at + 1, 8);
+        w += decimals;
+    } else {
+        __builtin_memcpy(w, text + significant, 8);
+        w += end - significant;
+    }
+    __builtin_memcpy(w, "00000000", 8);
+    w += static_cast<std::size_t>(places) - decimals;
+    return static_cast<std::size_t>(w - to);
+}
 
 }  // namespace dotshift
