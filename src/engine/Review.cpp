@@ -151,7 +151,7 @@ struct DigitsView {
     bool zero = true;
     std::size_t first = 0;  // first and last significant digit in text
     std::size_t last = 0;
-    long exponent = 0;      // of the last significant digit
+    long exponent = 0;  // of the last significant digit
 };
 
 DigitsView ViewDigits(std::string_view text)
@@ -271,6 +271,23 @@ bool SameDigitWords(const char* a, const char* b, std::size_t length)
     return a1 == b1 && a2 == b2 && AllDigits(a1) && AllDigits(a2);
 }
 
+// The `length` (1..8) bytes at `text` as a little-endian word, zeros above them; every byte read
+// lies inside the text.
+std::uint64_t ShortText(const char* text, std::size_t length)
+{
+    const auto byte = [text](std::size_t i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    };
+    if (length >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, text, 4);
+        std::memcpy(&last, text + length - 4, 4);
+        return first | static_cast<std::uint64_t>(last) << (8 * (length - 4));
+    }
+    return byte(0) | byte(length / 2) | byte(length - 1);
+}
+
 // Whether a[0, length) and b[0, length) are the same digits, for length 1..16, read a few bytes
 // at a time (every byte inside both texts, none outside).
 bool SameDigits(const char* a, const char* b, std::size_t length)
@@ -285,10 +302,10 @@ bool SameDigits(const char* a, const char* b, std::size_t length)
     const auto byte = [](const char* at) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(*at));
     };
-    const std::uint32_t x = byte(a) | byte(a + length / 2) << 8 | byte(a + length - 1) << 16 |
-                            0x30000000U;
-    const std::uint32_t y = byte(b) | byte(b + length / 2) << 8 | byte(b + length - 1) << 16 |
-                            0x30000000U;
+    const std::uint32_t x =
+        byte(a) | byte(a + length / 2) << 8 | byte(a + length - 1) << 16 | 0x30000000U;
+    const std::uint32_t y =
+        byte(b) | byte(b + length / 2) << 8 | byte(b + length - 1) << 16 | 0x30000000U;
     return x == y && AllDigits(x);
 }
 
@@ -298,12 +315,27 @@ bool ProvenByPointInserted(std::string_view pointed, std::string_view plain, int
 {
     const std::size_t n = plain.size();
     const auto p = static_cast<std::size_t>(places);
-    if (pointed.size() != n + 1 || n <= p || n > 17 || p == 0 || pointed[n - p] != '.') {
+    if (pointed.size() != n + 1 || n <= p || n > 17 || p == 0) {
         return false;
     }
     // Signs come and go from word to word: counted, not branched on.
     const std::size_t sign = static_cast<std::size_t>(plain[0] == '-');
-    if ((pointed[0] != plain[0]) | (n - p <= sign)) {
+    if (n - p <= sign) {
+        return false;  // no integer digit
+    }
+    if (n <= 7) {
+        // Both in one word each: the pointed text with its point taken out must be the plain one.
+        const std::uint64_t plainWord = ShortText(plain.data(), n);
+        const std::uint64_t pointedWord = ShortText(pointed.data(), n + 1);
+        const std::size_t at = 8 * (n - p);  // the point's bit place
+        const std::uint64_t below = (1ULL << at) - 1;
+        const std::uint64_t joined = (pointedWord & below) | ((pointedWord >> 8) & ~below);
+        // '0's above the text and a sign made a '0' ('-' + 3): then every byte must be a digit.
+        const std::uint64_t zerosAbove = ~((1ULL << (8 * n)) - 1) & 0x3030303030303030ULL;
+        const std::uint64_t digits = (joined | zerosAbove) + sign * ('0' - '-');
+        return ((pointedWord >> at) & 0xFF) == '.' && joined == plainWord && AllDigits(digits);
+    }
+    if (pointed[n - p] != '.' || pointed[0] != plain[0]) {
         return false;
     }
     return SameDigits(pointed.data() + sign, plain.data() + sign, n - p - sign) &&
@@ -508,8 +540,7 @@ void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, Warn
             warning.messageEn = Joined({word, " converted while ", detailEn, " is in effect"});
             break;
         case WarningKind::Mixed:
-            warning.messageJa =
-                Joined({word, " はすでに変換後の表記のため、そのまま残しました"});
+            warning.messageJa = Joined({word, " はすでに変換後の表記のため、そのまま残しました"});
             warning.messageEn =
                 Joined({word, " was already in the target notation and was left as it was"});
             break;
