@@ -39,7 +39,8 @@ Exact Normalized(bool negative, std::string digits, long exponent)
     return {negative, std::move(digits), exponent};
 }
 
-inline std::string_view Trimmed(std::string_view text)
+// Twice for every word reviewed: always inline.
+[[gnu::always_inline]] inline std::string_view Trimmed(std::string_view text)
 {
     // A blank after a word is common, and comes and goes from one word to the next: it is taken
     // off without a branch; anything more goes the long way.
