@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/LinePart.h"
 
 namespace dotshift {
 
@@ -103,20 +101,9 @@ LineContext ExamineLine(std::string_view line)
     const std::size_t n = line.size();
     unsigned previousLetters = 0;
     for (std::size_t at = 0; at < n; at += 16) {
-        // The last part of a line of 16 bytes or more is its last 16 bytes, their bits moved
-        // down to where the part starts: no byte past the line is read.
-        __m128i v;
-        unsigned drop = 0;
-        if (n - at >= 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        } else if (n >= 16) {
-            drop = static_cast<unsigned>(16 - (n - at));
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
-        } else {
-            alignas(16) char tail[16] = {};  // zero bytes are nothing at all
-            std::memcpy(tail, line.data() + at, n - at);
-            v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-        }
+        const LinePart part = LoadLinePart(line, at);
+        const __m128i v = part.bytes;
+        const unsigned drop = part.drop;
         const auto mask = [drop](__m128i bytes) {
             return static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> drop;
         };

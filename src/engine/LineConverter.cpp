@@ -9,9 +9,7 @@
 #include "engine/DecimalNumber.h"
 #include "engine/NumberError.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/LinePart.h"
 
 namespace dotshift {
 
@@ -300,20 +298,9 @@ LineConverter::LineBytes LineConverter::MarkLineBytes(std::string_view line)
             if (at >= n) {
                 break;
             }
-            // The last part of a line of 16 bytes or more is the line's last 16 bytes, its
-            // masks moved down to where the part starts: no byte outside the line is read.
-            __m128i v;
-            unsigned drop = 0;
-            if (n - at >= 16) {
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-            } else if (n >= 16) {
-                drop = static_cast<unsigned>(16 - (n - at));
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
-            } else {
-                alignas(16) char tail[16] = {};  // a zero byte is no number character
-                std::memcpy(tail, line.data() + at, n - at);
-                v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-            }
+            const LinePart loaded = LoadLinePart(line, at);
+            const __m128i v = loaded.bytes;
+            const unsigned drop = loaded.drop;
             const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
             const __m128i number = _mm_or_si128(
                 _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmpgt_epi8(nine, v)), point),

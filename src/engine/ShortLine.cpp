@@ -1,5 +1,7 @@
 #include "engine/ShortLine.h"
 
+#include "engine/LinePart.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -21,7 +23,6 @@ bool ReadShortLineAs(std::string_view line, ShortLine& out) noexcept
         return false;
     }
     // The bytes after the line are left as earlier lines wrote them: no bit is taken from them.
-    const __m128i zero = _mm_setzero_si128();
     out.size = n;
     std::uint64_t numbers = 0;
     std::uint64_t digits = 0;
@@ -31,22 +32,11 @@ bool ReadShortLineAs(std::string_view line, ShortLine& out) noexcept
     std::uint64_t letters = 0;
     unsigned refused = 0;
     for (std::size_t at = 0; at < n; at += 16) {
-        // Straight from the line, never past its end: the last part of a line of 16 bytes or
-        // more is its last 16 bytes, their bits moved down to where the part starts.
-        __m128i v;
-        unsigned drop = 0;
-        if (n - at >= 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + at), v);
-        } else if (n >= 16) {
-            drop = static_cast<unsigned>(16 - (n - at));
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + n - 16), v);
-        } else {
-            _mm_store_si128(reinterpret_cast<__m128i*>(out.bytes), zero);
-            std::memcpy(out.bytes, line.data(), n);
-            v = _mm_load_si128(reinterpret_cast<const __m128i*>(out.bytes));
-        }
+        // Straight from the line, and kept in the padded copy where the part belongs.
+        const LinePart part = LoadLinePart(line, at);
+        const __m128i v = part.bytes;
+        const unsigned drop = part.drop;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + at - drop), v);
         const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
         const auto between = [&v](char low, char highest) {
             return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
