@@ -102,10 +102,7 @@ private slots:
         const std::string sourcePath = dir_->Write("part.nc", source.toStdString());
 
         Program program(settings_);
-        program.Type(PathField::Source, QString::fromStdString(sourcePath));
-        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
-        program.Type(PathField::OutputName, QStringLiteral("out"));
-        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        TypeRun(program, sourcePath, QStringLiteral("out"));
         QTest::mouseClick(program.Find<QRadioButton>(direction), Qt::LeftButton);
         program.Find<QRadioButton>(QStringLiteral("incrementRadio%1").arg(format + 1))->click();
 
@@ -126,10 +123,7 @@ private slots:
         const std::string sourcePath = dir_->Write("part.nc", "X1\r\n");
         dir_->Write("out.nc", "precious");
         Program program(settings_);
-        program.Type(PathField::Source, QString::fromStdString(sourcePath));
-        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
-        program.Type(PathField::OutputName, QStringLiteral("out"));
-        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        TypeRun(program, sourcePath, QStringLiteral("out"));
 
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("いいえ(&N)")));
         program.Click("startButton");
@@ -160,10 +154,7 @@ private slots:
         }
         const std::string sourcePath = dir_->Write("long.nc", source);
         Program program(settings_);
-        program.Type(PathField::Source, QString::fromStdString(sourcePath));
-        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
-        program.Type(PathField::OutputName, QStringLiteral("long-out"));
-        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        TypeRun(program, sourcePath, QStringLiteral("long-out"));
         QTest::mouseClick(program.Find<QRadioButton>(QStringLiteral("withPointRadio")),
                           Qt::LeftButton);
         program.Find<QRadioButton>(QStringLiteral("incrementRadio3"))->click();
@@ -196,10 +187,7 @@ private slots:
         }
         const std::string sourcePath = dir_->Write("long.nc", source);
         Program program(settings_);
-        program.Type(PathField::Source, QString::fromStdString(sourcePath));
-        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
-        program.Type(PathField::OutputName, QStringLiteral("long-out"));
-        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        TypeRun(program, sourcePath, QStringLiteral("long-out"));
 
         // Pressed while the run converts, in the middle of the program: the run stops after the
         // line in progress, not at its next turn of painting.
@@ -243,10 +231,7 @@ private slots:
         }
         const std::string sourcePath = dir_->Write("long.nc", source);
         Program program(settings_);
-        program.Type(PathField::Source, QString::fromStdString(sourcePath));
-        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
-        program.Type(PathField::OutputName, QStringLiteral("long-out"));
-        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+        TypeRun(program, sourcePath, QStringLiteral("long-out"));
 
         QTimer::singleShot(0, program.Button("abortButton"), &QPushButton::click);
         ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
@@ -447,6 +432,15 @@ private slots:
     }
 
 private:
+    // The source, and an output of that name with extension "nc" in the test's folder.
+    void TypeRun(Program& program, const std::string& sourcePath, const QString& outputName)
+    {
+        program.Type(PathField::Source, QString::fromStdString(sourcePath));
+        program.Type(PathField::OutputFolder, QString::fromStdString(dir_->Folder()));
+        program.Type(PathField::OutputName, outputName);
+        program.Type(PathField::OutputExtension, QStringLiteral("nc"));
+    }
+
     std::unique_ptr<TempDir> dir_;
     QString settings_;
 };
