@@ -17,7 +17,8 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Which bytes the byte-by-byte reading stops at; everything else (digits, points, blanks, signs) passes at once.
+// Which bytes the byte-by-byte reading stops at; everything else (digits, points, blanks, signs)
+// passes at once.
 enum : std::uint8_t { kLetter = 1, kMacroChar = 2, kOpen = 4, kClose = 8 };
 
 constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
@@ -91,35 +92,43 @@ LineContext ExamineLineByteByByte(std::string_view line)
     return context;
 }
 
-
 #if defined(__SSE2__)
-// Sixteen bytes at a time: most lines hold no comment, no macro character and no two letters in a
-// row, and then only their G codes matter. Other lines go byte by byte.
+// Sixteen bytes at a time, one mask of 64 bits for the line: most lines hold no comment, no macro
+// character and no two letters in a row, and then only their G codes matter. Other lines, and
+// lines too long for one mask, go byte by byte.
 LineContext ExamineLine(std::string_view line)
 {
-    LineContext context;
     const std::size_t n = line.size();
-    unsigned previousLetters = 0;
+    if (n > 64) {
+        return ExamineLineByteByByte(line);
+    }
+    std::uint64_t letters = 0;
+    std::uint64_t gs = 0;
+    __m128i special = _mm_setzero_si128();
     for (std::size_t at = 0; at < n; at += 16) {
         const LinePart part = LoadLinePart(line, at);
         const __m128i v = part.bytes;
-        const unsigned drop = part.drop;
-        const auto mask = [drop](__m128i bytes) {
-            return static_cast<unsigned>(_mm_movemask_epi8(bytes)) >> drop;
+        const auto bits = [at, drop = part.drop](__m128i bytes) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >>
+                                              drop)
+                   << at;
         };
-        const unsigned letters = mask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
-                                                    _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));
-        const unsigned special = mask(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('#')), _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), _mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
-        const unsigned pairs = (letters & (letters << 1)) | (letters & (previousLetters >> 15) & 1U);
-        if ((special | pairs) != 0) {
-            return ExamineLineByteByByte(line);
-        }
-        previousLetters = letters;
-        for (unsigned g = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('G'))); g != 0; g &= g - 1) {
-            ReadGCode(line, at + static_cast<std::size_t>(std::countr_zero(g)) + 1, context);
-        }
+        letters |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                                      _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));
+        gs |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')));
+        // Bytes read twice at the line's end do no harm here.
+        special = _mm_or_si128(special,
+                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('#')),
+                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
+                                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')),
+                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
+    }
+    if (_mm_movemask_epi8(special) != 0 || (letters & (letters >> 1)) != 0) {
+        return ExamineLineByteByByte(line);
+    }
+    LineContext context;
+    for (; gs != 0; gs &= gs - 1) {
+        ReadGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
     }
     return context;
 }

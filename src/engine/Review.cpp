@@ -311,8 +311,10 @@ bool SameDigits(const char* a, const char* b, std::size_t length)
 }
 
 // The proof of the commonest case: `pointed` is `plain` with a point before its last `places`
-// digits, and both are "[-]digits" apart from that point. False when it cannot tell.
-bool ProvenByPointInserted(std::string_view pointed, std::string_view plain, int places)
+// digits, and both are "[-]digits" apart from that point. False when it cannot tell. Inline: it
+// runs for every word.
+[[gnu::always_inline]] inline bool ProvenByPointInserted(std::string_view pointed,
+                                                         std::string_view plain, int places)
 {
     const std::size_t n = plain.size();
     const auto p = static_cast<std::size_t>(places);
@@ -572,6 +574,54 @@ void Reviewer::ReviewRecord(const ConversionRecord& record)
     }
 }
 
+void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
+                          std::string_view oldNumber, std::string_view newNumber,
+                          const LineContext& context, bool proven)
+{
+    const char letter = converted.letter;
+    const std::size_t column = converted.letterAt + 1;
+    // Texts are built only when something is kept or said.
+    auto before = [&] { return letter + std::string(oldNumber); };
+    auto after = [&] { return letter + std::string(newNumber); };
+    if (keepMarks_) {
+        marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + converted.written.size(), letter,
+                   oldNumber);
+    }
+    if (keepChanges_) {
+        changes_.push_back({lineNumber, column, before(), letter + std::string(converted.written)});
+    }
+
+    // The proof: the written number, read back, is the old value moved by the increment. The
+    // general one also says what rounding changed.
+    const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
+    const std::string_view pointed = intoPoint ? newNumber : oldNumber;
+    const std::string_view plain = intoPoint ? oldNumber : newNumber;
+    if (!proven && !ProvenByDigits(pointed, plain, places_)) {
+        const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
+        if (!proof.proven && !failure_) {
+            failure_ = ProofFailure{lineNumber, column, before(), after()};
+        }
+        if (proof.roundedBy) {
+            Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
+                 *proof.roundedBy);
+        }
+    }
+
+    if (context.macro) {
+        Warn(lineNumber, column, before(), WarningKind::Macro);
+    }
+    if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
+        Warn(lineNumber, column, before(), WarningKind::Dwell);
+    }
+    if (letter == 'F' && feedMode_ != 94) {
+        const std::string mode = "G" + std::to_string(feedMode_);
+        Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
+    }
+    if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
+        Warn(lineNumber, column, before(), WarningKind::Digits, after(), after());
+    }
+}
+
 template <class Words>
 void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter)
 {
@@ -584,57 +634,24 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     if (context.feedMode != 0) {
         feedMode_ = context.feedMode;
     }
+    changedCount_ += count;
+    // Most words need nothing but the commonest proof; the others go the long way.
+    const bool plainLine = !keepMarks_ && !keepChanges_ && !context.macro && !context.dwell;
+    const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
     // The converter lists words from the line's end; warnings go in reading order.
     for (std::size_t n = count; n-- > 0;) {
         const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
         const char letter = line[converted.letter];
-        const std::string_view oldNumber =
-            Trimmed(line.substr(converted.letter + 1, converted.end - converted.letter - 1));
+        const std::string_view oldNumber = Trimmed(std::string_view(
+            line.data() + converted.letter + 1, converted.end - converted.letter - 1));
         const std::string_view newNumber = Trimmed(converted.newNumber);
-        const std::size_t column = converted.letter + 1;
-        // Texts are built only when something is kept or said: most words need none.
-        auto before = [&] { return letter + std::string(oldNumber); };
-        auto after = [&] { return letter + std::string(newNumber); };
-        ++changedCount_;
-        if (keepMarks_) {
-            marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + converted.newNumber.size(), letter,
-                       oldNumber);
+        const bool proven = ProvenByPointInserted(intoPoint ? newNumber : oldNumber,
+                                                  intoPoint ? oldNumber : newNumber, places_);
+        if (proven && plainLine && letter != 'F' && newNumber.size() <= 8) {
+            continue;
         }
-        if (keepChanges_) {
-            changes_.push_back(
-                {lineNumber, column, before(), letter + std::string(converted.newNumber)});
-        }
-
-        // The proof: the written number, read back, is the old value moved by the increment.
-        // Most words pass the short one; the general one also says what rounding changed.
-        const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
-        const std::string_view pointed = intoPoint ? newNumber : oldNumber;
-        const std::string_view plain = intoPoint ? oldNumber : newNumber;
-        if (!ProvenByPointInserted(pointed, plain, places_) &&
-            !ProvenByDigits(pointed, plain, places_)) {
-            const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
-            if (!proof.proven && !failure_) {
-                failure_ = ProofFailure{lineNumber, column, before(), after()};
-            }
-            if (proof.roundedBy) {
-                Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
-                     *proof.roundedBy);
-            }
-        }
-
-        if (context.macro) {
-            Warn(lineNumber, column, before(), WarningKind::Macro);
-        }
-        if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
-            Warn(lineNumber, column, before(), WarningKind::Dwell);
-        }
-        if (letter == 'F' && feedMode_ != 94) {
-            const std::string mode = "G" + std::to_string(feedMode_);
-            Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
-        }
-        if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
-            Warn(lineNumber, column, before(), WarningKind::Digits, after(), after());
-        }
+        ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber, converted.newAt},
+                   oldNumber, newNumber, context, proven);
     }
 
     for (std::size_t n = keptCount; n-- > 0;) {

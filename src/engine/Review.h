@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ConversionOptions.h"
+#include "engine/LineContext.h"
 
 namespace dotshift {
 
@@ -132,6 +133,17 @@ private:
 
     template <class Words>
     void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
+    // A converted word: its letter, where that stood in the line, and the number as written.
+    struct WrittenWord {
+        char letter;
+        std::size_t letterAt;
+        std::string_view written;  // untrimmed
+        std::size_t newAt;         // where it stands in the converted line
+    };
+    // What a word needs beyond the commonest proof: marks, changes, the other proofs, warnings.
+    void ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
+                    std::string_view oldNumber, std::string_view newNumber,
+                    const LineContext& context, bool proven);
     void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
               std::string detailJa = {}, std::string detailEn = {});
 
