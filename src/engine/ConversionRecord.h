@@ -30,7 +30,8 @@ public:
         LineConverter::ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
         {
             const Word& w = words_[i];
-            return {w.letter, w.end, converted_.substr(w.newAt, w.newEnd - w.newAt), w.newAt};
+            return {w.letter, w.end,
+                    std::string_view(converted_.data() + w.newAt, w.newEnd - w.newAt), w.newAt};
         }
         std::span<const std::size_t> KeptWordLetters() const noexcept { return kept_; }
 

@@ -35,7 +35,8 @@ constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
 constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
 
 // The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
-void ReadGCode(std::string_view line, std::size_t digits, LineContext& context)
+[[gnu::always_inline]] inline void ReadGCode(std::string_view line, std::size_t digits,
+                                             LineContext& context)
 {
     const std::size_t n = line.size();
     std::size_t digitsEnd = digits;
@@ -108,15 +109,14 @@ LineContext ExamineLine(std::string_view line)
     for (std::size_t at = 0; at < n; at += 16) {
         const LinePart part = LoadLinePart(line, at);
         const __m128i v = part.bytes;
-        const auto bits = [at, drop = part.drop](__m128i bytes) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)) >>
-                                              drop)
-                   << at;
+        // Bytes read twice at the line's end set the same bits again.
+        const auto bits = [from = at - part.drop](__m128i bytes) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)))
+                   << from;
         };
         letters |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
                                       _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));
         gs |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')));
-        // Bytes read twice at the line's end do no harm here.
         special = _mm_or_si128(special,
                                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('#')),
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),

@@ -36,17 +36,17 @@ public:
     // positions in the line it was given. Valid until the next call, and only
     // after a call that did not throw.
     struct ConvertedWord {
-        std::size_t letter;   // the address letter
-        std::size_t end;      // one past the old number's last byte
+        std::size_t letter;  // the address letter
+        std::size_t end;     // one past the old number's last byte
         std::string_view newNumber;
-        std::size_t newAt;    // where newNumber stands in the converted line
+        std::size_t newAt;  // where newNumber stands in the converted line
     };
     std::size_t ConvertedWordCount() const noexcept { return replacements_.size(); }
     ConvertedWord ConvertedWordAt(std::size_t i) const noexcept
     {
         const Replacement& r = replacements_[replacements_.size() - 1 - i];
         return {r.begin - 1, r.end,
-                std::string_view(converted_).substr(r.newBegin, r.newEnd - r.newBegin),
+                std::string_view(converted_.data() + r.newBegin, r.newEnd - r.newBegin),
                 r.newBegin};
     }
     // The last line as converted (what AppendConvertedLine appended). Valid as the words are.

@@ -642,16 +642,19 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     for (std::size_t n = count; n-- > 0;) {
         const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
         const char letter = line[converted.letter];
-        const std::string_view oldNumber = Trimmed(std::string_view(
-            line.data() + converted.letter + 1, converted.end - converted.letter - 1));
-        const std::string_view newNumber = Trimmed(converted.newNumber);
+        // Untrimmed but for one blank after the old number: a text with any other blank is not
+        // proven here, and the long way trims it.
+        std::string_view oldNumber(line.data() + converted.letter + 1,
+                                   converted.end - converted.letter - 1);
+        oldNumber.remove_suffix(!oldNumber.empty() && oldNumber.back() == ' ' ? 1 : 0);
+        const std::string_view newNumber = converted.newNumber;
         const bool proven = ProvenByPointInserted(intoPoint ? newNumber : oldNumber,
                                                   intoPoint ? oldNumber : newNumber, places_);
         if (proven && plainLine && letter != 'F' && newNumber.size() <= 8) {
             continue;
         }
         ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber, converted.newAt},
-                   oldNumber, newNumber, context, proven);
+                   Trimmed(oldNumber), Trimmed(newNumber), context, proven);
     }
 
     for (std::size_t n = keptCount; n-- > 0;) {

@@ -42,10 +42,10 @@ bool ReadShortLineAs(std::string_view line, ShortLine& out) noexcept
             return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
                                  _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(highest + 1)), v));
         };
-        const auto bits = [at, drop](__m128i mask) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)) >>
-                                              drop)
-                   << at;
+        // A part read twice at the line's end sets the same bits again.
+        const auto bits = [from = at - drop](__m128i mask) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)))
+                   << from;
         };
         const __m128i digit = between('0', '9');
         const __m128i point = is('.');
