@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -33,17 +34,30 @@ struct ShortLine {
 bool ReadShortLine(std::string_view line, bool refuseHighBytes, bool refuseBrackets,
                    ShortLine& out) noexcept;
 
+// The bits below n, for n up to 64: looked up, as variable shifts cost more.
+constexpr std::array<std::uint64_t, 65> MakeBitsBelow()
+{
+    std::array<std::uint64_t, 65> below{};
+    for (std::size_t n = 0; n < 64; ++n) {
+        below[n] = (1ULL << n) - 1;
+    }
+    below[64] = ~0ULL;
+    return below;
+}
+inline constexpr std::array<std::uint64_t, 65> kBitsBelow = MakeBitsBelow();
+
 // Bits first..last-1.
 constexpr std::uint64_t BitRange(std::size_t first, std::size_t last) noexcept
 {
-    const std::uint64_t below = last >= 64 ? ~0ULL : (1ULL << last) - 1;
-    return below & ~((1ULL << first) - 1);
+    return kBitsBelow[last] & ~kBitsBelow[first];
 }
 
-// Copies `length` bytes sixteen at a time: up to 15 bytes past the end are read and written.
+// Copies `length` bytes sixteen at a time: up to 16 bytes past the end are read and written
+// (the first sixteen always, as nearly every copy is that short).
 inline void CopyPadded(char* to, const char* from, std::size_t length) noexcept
 {
-    for (std::size_t done = 0; done < length; done += 16) {
+    __builtin_memcpy(to, from, 16);
+    for (std::size_t done = 16; done < length; done += 16) {
         __builtin_memcpy(to + done, from + done, 16);
     }
 }
