@@ -643,16 +643,22 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
         const char letter = line[converted.letter];
         // Untrimmed but for one blank after the old number: a text with any other blank is not
-        // proven here, and the long way trims it.
-        std::string_view oldNumber(line.data() + converted.letter + 1,
-                                   converted.end - converted.letter - 1);
-        oldNumber.remove_suffix(!oldNumber.empty() && oldNumber.back() == ' ' ? 1 : 0);
-        const std::string_view newNumber = converted.newNumber;
-        const bool proven = ProvenByPointInserted(intoPoint ? newNumber : oldNumber,
-                                                  intoPoint ? oldNumber : newNumber, places_);
-        if (proven && plainLine && letter != 'F' && newNumber.size() <= 8) {
+        // proven here, and the long way trims it. Pointers and sizes apart: a whole view copied
+        // through the stack waits for the two halves just stored.
+        const char* const oldText = line.data() + converted.letter + 1;
+        std::size_t oldSize = converted.end - converted.letter - 1;
+        oldSize -= oldSize != 0 && oldText[oldSize - 1] == ' ' ? 1 : 0;
+        const char* const newText = converted.newNumber.data();
+        const std::size_t newSize = converted.newNumber.size();
+        const bool proven = ProvenByPointInserted(
+            std::string_view(intoPoint ? newText : oldText, intoPoint ? newSize : oldSize),
+            std::string_view(intoPoint ? oldText : newText, intoPoint ? oldSize : newSize),
+            places_);
+        if (proven && plainLine && letter != 'F' && newSize <= 8) {
             continue;
         }
+        const std::string_view oldNumber(oldText, oldSize);
+        const std::string_view newNumber(newText, newSize);
         ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber, converted.newAt},
                    Trimmed(oldNumber), Trimmed(newNumber), context, proven);
     }
