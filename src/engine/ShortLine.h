@@ -74,8 +74,9 @@ inline std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin
                                         char* to) noexcept
 {
     const char* const text = line.bytes;
-    const bool negative = text[begin] == '-';
-    const std::size_t first = begin + (negative ? 1 : 0);
+    // Whether there is a sign is told by `first` alone: a flag beside it would be one more value
+    // kept on the stack.
+    const std::size_t first = begin + (text[begin] == '-' ? 1 : 0);
     // Digits only after an optional sign.
     if (first >= end ||
         ((line.digits >> first) & BitRange(0, end - first)) != BitRange(0, end - first)) {
@@ -96,7 +97,7 @@ inline std::size_t WriteWholeScaledDown(const ShortLine& line, std::size_t begin
                          : integerEnd - 1;
         integerLength = integerEnd - integerBegin;
     }
-    const bool sign = negative && nonZero != 0;
+    const bool sign = first != begin && nonZero != 0;
     const std::size_t width = (sign ? 1 : 0) + integerLength;
 
     char* w = to;
@@ -134,8 +135,7 @@ inline std::size_t WriteDecimalScaledUp(const ShortLine& line, std::size_t begin
                                         int places, char* to) noexcept
 {
     const char* const text = line.bytes;
-    const bool negative = text[begin] == '-';
-    const std::size_t first = begin + (negative ? 1 : 0);
+    const std::size_t first = begin + (text[begin] == '-' ? 1 : 0);
     const std::uint64_t range = BitRange(first, end);
     const std::uint64_t point = line.points & range;
     // One point, digits for everything else.
@@ -155,7 +155,7 @@ inline std::size_t WriteDecimalScaledUp(const ShortLine& line, std::size_t begin
         return 1;
     }
     *w = '-';
-    w += negative ? 1 : 0;
+    w += first - begin;
     // Leading zeros may run on into the decimals (".05" -> "50").
     const auto significant = static_cast<std::size_t>(std::countr_zero(nonZero));
     if (significant < at) {
