@@ -54,7 +54,13 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
                                                       const ReviewHooks& review)
 {
     std::optional<LineConverter> converter;
-    Reviewer reviewer(options_, static_cast<bool>(review.change));
+    // The review thread writes to the reviewer and to its batch on every line, this thread to the
+    // converter and to the other batch: each on cache lines of its own (64 bytes here), or each
+    // thread's writes would hold up the other.
+    struct alignas(64) OwnLines {
+        Reviewer reviewer;
+    } reviewerLines{Reviewer(options_, static_cast<bool>(review.change))};
+    Reviewer& reviewer = reviewerLines.reviewer;
     auto start = [&](TextEncoding decided) {
         ConversionOptions options = options_;
         options.encoding = decided;
@@ -99,7 +105,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
 
     // Lines are converted in batches of about a megabyte. While one batch is reviewed on a second
     // thread, the next is converted; a batch is written once its review has passed.
-    struct Batch {
+    struct alignas(64) Batch {
         ConversionRecord record;
         std::string output;
     };
@@ -145,8 +151,9 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         if (last) {
             reviewer.ReviewRecord(inReview->record);
         } else {
-            reviewing = std::async(std::launch::async,
-                                   [&reviewer, batch = inReview] { reviewer.ReviewRecord(batch->record); });
+            reviewing = std::async(std::launch::async, [&reviewer, batch = inReview] {
+                reviewer.ReviewRecord(batch->record);
+            });
         }
     };
 

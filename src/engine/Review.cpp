@@ -565,7 +565,8 @@ void Reviewer::ReviewLine(std::size_t lineNumber, std::string_view line,
 
 void Reviewer::ReviewRecord(const ConversionRecord& record)
 {
-    for (std::size_t i = 0; i < record.LineCount(); ++i) {
+    const std::size_t count = record.LineCount();
+    for (std::size_t i = 0; i < count; ++i) {
         const ConversionRecord::Line line = record.LineAt(i);
         ReviewWords(line.Number(), line.Text(), line);
         if (failure_) {
