@@ -584,10 +584,6 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     // Texts are built only when something is kept or said.
     auto before = [&] { return letter + std::string(oldNumber); };
     auto after = [&] { return letter + std::string(newNumber); };
-    if (keepMarks_) {
-        marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + converted.written.size(), letter,
-                   oldNumber);
-    }
     if (keepChanges_) {
         changes_.push_back({lineNumber, column, before(), letter + std::string(converted.written)});
     }
@@ -636,8 +632,8 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         feedMode_ = context.feedMode;
     }
     changedCount_ += count;
-    // Most words need nothing but the commonest proof; the others go the long way.
-    const bool plainLine = !keepMarks_ && !keepChanges_ && !context.macro && !context.dwell;
+    // Most words need nothing but the commonest proof (and their mark); the others go the long way.
+    const bool plainLine = !keepChanges_ && !context.macro && !context.dwell;
     const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
     // The converter lists words from the line's end; warnings go in reading order.
     for (std::size_t n = count; n-- > 0;) {
@@ -655,13 +651,17 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
             std::string_view(intoPoint ? newText : oldText, intoPoint ? newSize : oldSize),
             std::string_view(intoPoint ? oldText : newText, intoPoint ? oldSize : newSize),
             places_);
+        if (keepMarks_) {
+            marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + newSize, letter,
+                       Trimmed(std::string_view(oldText, oldSize)));
+        }
         if (proven && plainLine && letter != 'F' && newSize <= 8) {
             continue;
         }
         const std::string_view oldNumber(oldText, oldSize);
         const std::string_view newNumber(newText, newSize);
-        ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber, converted.newAt},
-                   Trimmed(oldNumber), Trimmed(newNumber), context, proven);
+        ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber}, Trimmed(oldNumber),
+                   Trimmed(newNumber), context, proven);
     }
 
     for (std::size_t n = keptCount; n-- > 0;) {

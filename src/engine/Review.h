@@ -138,9 +138,9 @@ private:
         char letter;
         std::size_t letterAt;
         std::string_view written;  // untrimmed
-        std::size_t newAt;         // where it stands in the converted line
     };
-    // What a word needs beyond the commonest proof: marks, changes, the other proofs, warnings.
+    // What a word needs beyond the commonest proof and its mark: changes, the other proofs,
+    // warnings.
     void ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
                     std::string_view oldNumber, std::string_view newNumber,
                     const LineContext& context, bool proven);
