@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ConversionRecord.h"
 #include "engine/LineConverter.h"
 #include "engine/Review.h"
 
@@ -136,9 +137,11 @@ TEST(Review, ProofAcceptsOnlyTheExactValue)
 
 TEST(Review, EveryConverterOutputIsProven)
 {
-    // The converter's own output must always pass its proof, whatever the options.
-    const std::vector<std::string> lines = {"N10 G01 X1000 Y-2500 F300", "X1.23456 Y-0.0004 Z.5",
-                                            "X-1.5 Y.5 Z-.25", "G00 X99999999999999999999.999"};
+    // The converter's own output must always pass its proof, whatever the options; also where
+    // blanks before and after numbers keep them from the shortest proof.
+    const std::vector<std::string> lines = {
+        "N10 G01 X1000 Y-2500 F300",     "X1.23456 Y-0.0004 Z.5",    "X-1.5 Y.5 Z-.25",
+        "G00 X99999999999999999999.999", "X 1000  Y-2500   Z15 F 3", "X 1.5  Y-2.5   Z1. F .3 "};
     for (const auto direction : {P, W}) {
         for (int places = 1; places <= 6; ++places) {
             ConversionOptions options = Options(direction, places);
@@ -152,6 +155,46 @@ TEST(Review, EveryConverterOutputIsProven)
             }
             EXPECT_FALSE(reviewer.Failure()) << places;
         }
+    }
+}
+
+TEST(Review, RefusesAConversionOfAnotherLine)
+{
+    // A record pairs each line with what the converter made of it. Paired with a line of the same
+    // shape but another value, the review must refuse the word, and name it.
+    struct Case {
+        ConversionDirection direction;
+        std::string converted;  // what the converter was given
+        std::string recorded;   // the line the record claims it was
+        std::string before;
+        std::string after;
+        std::size_t column;
+    };
+    const std::vector<Case> cases = {
+        {P, "G01 X1250 Y-500", "G01 X1251 Y-500", "X1251", "X1.250", 5},
+        {P, "G01 X1250 Y-500", "G01 X1250 Y-501", "Y-501", "Y-0.500", 11},
+        {P, "X 1250", "X-1250", "X-1250", "X1.250", 1},
+        {P, "X1250  Y7", "X1250  Y8", "Y8", "Y0.007", 8},
+        {W, "X1.25 Y2.5", "X1.26 Y2.5", "X1.26", "X1250", 1},
+        {W, "X1.25 Y2.5", "X1.25 Y25.", "Y25.", "Y2500", 7},
+        {W, "Z-.5", "Z-.6", "Z-.6", "Z-500", 1},
+    };
+    for (const auto& c : cases) {
+        const ConversionOptions options = Options(c.direction);
+        LineConverter converter(options);
+        converter.SetNoteKeptWords(true);
+        ConversionRecord record;
+        converter.ConvertLine("G00");
+        record.AddLine(1, "G00", converter);
+        converter.ConvertLine(c.converted);
+        record.AddLine(2, c.recorded, converter);
+        Reviewer reviewer(options);
+        reviewer.ReviewRecord(record);
+        ASSERT_TRUE(reviewer.Failure()) << c.recorded;
+        EXPECT_EQ(reviewer.Failure()->line, 2U) << c.recorded;
+        EXPECT_EQ(reviewer.Failure()->column, c.column) << c.recorded;
+        EXPECT_EQ(reviewer.Failure()->before, c.before) << c.recorded;
+        EXPECT_EQ(reviewer.Failure()->after, c.after) << c.recorded;
     }
 }
 
