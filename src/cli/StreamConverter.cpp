@@ -23,7 +23,10 @@ namespace dotshift::cli {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
+// What is read at once, and about how much converted text a batch holds. A quarter of a megabyte:
+// a batch and its record come to several times that, and memory is paid for page by page when it
+// is first touched, which for megabyte batches cost more than their fewer hand-overs saved.
+constexpr std::size_t kChunkSize = 1 << 18;
 
 std::string_view BreakFor(EolMode eol, LineBreak source)
 {
@@ -103,8 +106,8 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     std::size_t lineNumber = 0;
     std::optional<ConversionFailure> failure;
 
-    // Lines are converted in batches of about a megabyte. While one batch is reviewed on a second
-    // thread, the next is converted; a batch is written once its review has passed.
+    // Lines are converted in batches of about kChunkSize bytes. While one batch is reviewed on a
+    // second thread, the next is converted; a batch is written once its review has passed.
     struct alignas(64) Batch {
         ConversionRecord record;
         std::string output;
