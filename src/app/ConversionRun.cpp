@@ -7,6 +7,7 @@
 #include "app/OptionChoices.h"
 #include "app/RecentFileList.h"
 #include "engine/LineConverter.h"
+#include "app/HugePages.h"
 #include "app/LoadSource.h"
 #include "app/MainView.h"
 #include "engine/NumberError.h"
@@ -161,6 +162,8 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     converter.SetNoteKeptWords(true);
     Reviewer reviewer(*options);
     reviewer.SetKeepMarks(true, document.Source().ByteCount());
+    // Tens of megabytes for a long program: huge pages spare most of their page faults.
+    reviewer.VisitMarkBlocks(AdviseHugePages);
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);

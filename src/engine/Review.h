@@ -62,6 +62,16 @@ public:
     // Room for a program of that many bytes, so that growing never copies (untouched room
     // costs no memory).
     void ReserveFor(std::size_t programBytes);
+    // Calls visit(begin, bytes) for each block of that room, for a caller that advises the
+    // system on memory it has not touched yet.
+    template <class Visit>
+    void VisitReservedBlocks(Visit&& visit)
+    {
+        visit(static_cast<void*>(marks_.data()), marks_.capacity() * sizeof(Mark));
+        visit(static_cast<void*>(beforeEnds_.data()),
+              beforeEnds_.capacity() * sizeof(std::uint32_t));
+        visit(static_cast<void*>(before_.data()), before_.capacity());
+    }
     std::size_t Count() const noexcept { return marks_.size(); }
     const Mark& At(std::size_t i) const noexcept { return marks_[i]; }
     std::string_view BeforeAt(std::size_t i) const noexcept;
@@ -105,6 +115,12 @@ public:
         marks_.ReserveFor(programBytes);
     }
     ChangeMarks TakeMarks() { return std::exchange(marks_, {}); }
+    // The room SetKeepMarks reserved, block by block (ChangeMarks::VisitReservedBlocks).
+    template <class Visit>
+    void VisitMarkBlocks(Visit&& visit)
+    {
+        marks_.VisitReservedBlocks(std::forward<Visit>(visit));
+    }
 
     // After `converter` converted `line` (the text it was given) without an error. The converter
     // must note kept words (LineConverter::SetNoteKeptWords) for the "mixed" warning.
