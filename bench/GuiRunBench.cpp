@@ -225,10 +225,10 @@ int main(int argc, char** argv)
         gaps.LargestMs(), gaps.LargestMs(toViewer - 0.05));
     std::printf("peak memory: %.0f MB (%.0f MB before the window)\n", PeakMegabytes(), baseline);
 
-    // 2. Abort, pressed 300 ms into a run and timed until the abort message appears: once from
-    // the press being handled (a timer of the window's own), once from the press being posted
-    // by another thread, as the window system posts a click, so that the wait for the run's
-    // next yield counts too.
+    // 2. Abort, pressed 100 ms into a run (which now takes a few hundred) and timed until the abort
+    // message appears: once from the press being handled (a timer of the window's own), once from
+    // the press being posted by another thread, as the window system posts a click, so that the
+    // wait for the run's next yield counts too.
     auto pressToStop = [&](bool posted) {
         std::chrono::steady_clock::time_point pressed{};
         std::atomic<bool> hasPressed{false};
@@ -236,14 +236,14 @@ int main(int argc, char** argv)
         std::thread poster;
         if (posted) {
             poster = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 pressed = std::chrono::steady_clock::now();
                 hasPressed = true;
                 QMetaObject::invokeMethod(
                     abort, [abort] { abort->click(); }, Qt::QueuedConnection);
             });
         } else {
-            QTimer::singleShot(300, [&] {
+            QTimer::singleShot(100, [&] {
                 pressed = std::chrono::steady_clock::now();
                 hasPressed = true;
                 abort->click();
@@ -271,7 +271,14 @@ int main(int argc, char** argv)
         }
         return milliseconds;
     };
-    std::printf("abort press to stop: %.1f ms\n", pressToStop(false));
-    std::printf("abort press to stop, from the press being posted: %.1f ms\n", pressToStop(true));
+    auto printStop = [](const char* what, double milliseconds) {
+        if (milliseconds < 0) {
+            std::printf("%s: not measured, the run ended before the press\n", what);
+        } else {
+            std::printf("%s: %.1f ms\n", what, milliseconds);
+        }
+    };
+    printStop("abort press to stop", pressToStop(false));
+    printStop("abort press to stop, from the press being posted", pressToStop(true));
     return 0;
 }
