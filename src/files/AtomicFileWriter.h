@@ -17,6 +17,8 @@ class FileWriteError : public std::runtime_error {
 public:
     // A failed system call: `error` is its errno.
     FileWriteError(WriteStep step, std::string target, int error);
+    // A refusal of our own, with its reason; `error` is the errno that comes closest.
+    FileWriteError(WriteStep step, std::string target, int error, const std::string& reason);
     // The target exists and is no regular file: a FIFO, a device, a folder.
     FileWriteError(std::string target, mode_t kind);
 
@@ -36,9 +38,11 @@ private:
 
 // Writes a file through a temporary file in the same folder, renamed over the target on Commit,
 // so that a failure never leaves a half-written target: an existing one stays as it was.
-// A symbolic link is followed to the file it names, which is replaced and keeps its permissions
-// (and its owner, where the system allows); the link stays. A target that exists but is no
-// regular file is refused: a FIFO or a device would be replaced by a plain file.
+// A symbolic link is followed to the file it names, which is replaced and keeps its permissions,
+// its access ACL and user attributes (and its owner, where the system allows); the link stays.
+// A link that another user left in a sticky folder open to everyone (/tmp) is not followed, as
+// the kernel would not. A target that exists but is no regular file is refused: a FIFO or a
+// device would be replaced by a plain file.
 class AtomicFileWriter {
 public:
     // Throws FileWriteError.

@@ -15,6 +15,7 @@ public:
     virtual ~FileSystem() = default;
 
     virtual int Lstat(const char* path, struct stat& info) = 0;
+    virtual int Stat(const char* path, struct stat& info) = 0;
     virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size) = 0;
     // mkostemp with O_CLOEXEC: fills in the pattern's XXXXXX, returns the open descriptor.
     virtual int Mkstemp(char* pattern) = 0;
@@ -25,6 +26,11 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Rename(const char* from, const char* to) = 0;
     virtual int Unlink(const char* path) = 0;
+    // Extended attributes (ACLs among them) of a path, its last link not followed (llistxattr,
+    // lgetxattr), and set on an open file (fsetxattr).
+    virtual ssize_t Listxattr(const char* path, char* names, std::size_t size) = 0;
+    virtual ssize_t Getxattr(const char* path, const char* name, void* value, std::size_t size) = 0;
+    virtual int Fsetxattr(int fd, const char* name, const void* value, std::size_t size) = 0;
 };
 
 // The operating system itself.

@@ -22,6 +22,10 @@ public:
     {
         return Fails("Lstat") ? -1 : system_.Lstat(path, info);
     }
+    int Stat(const char* path, struct stat& info) override
+    {
+        return Fails("Stat") ? -1 : system_.Stat(path, info);
+    }
     ssize_t Readlink(const char* path, char* buffer, std::size_t size) override
     {
         return Fails("Readlink") ? -1 : system_.Readlink(path, buffer, size);
@@ -59,6 +63,19 @@ public:
     {
         calls.emplace_back("Unlink");
         return system_.Unlink(path);
+    }
+
+    ssize_t Listxattr(const char* path, char* names, std::size_t size) override
+    {
+        return Fails("Listxattr") ? -1 : system_.Listxattr(path, names, size);
+    }
+    ssize_t Getxattr(const char* path, const char* name, void* value, std::size_t size) override
+    {
+        return Fails("Getxattr") ? -1 : system_.Getxattr(path, name, value, size);
+    }
+    int Fsetxattr(int fd, const char* name, const void* value, std::size_t size) override
+    {
+        return Fails("Fsetxattr") ? -1 : system_.Fsetxattr(fd, name, value, size);
     }
 
 private:
