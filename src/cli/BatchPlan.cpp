@@ -85,6 +85,30 @@ std::string FileIdentity(const std::string& path)
     return identity;
 }
 
+}  // namespace
+
+std::optional<std::string> ReportCollision(const CliOptions& options, const BatchPlan& plan)
+{
+    if (options.reportFile.empty() || options.reportFile == "-") {
+        return std::nullopt;
+    }
+    const std::string report = FileIdentity(options.reportFile);
+    for (const auto& job : plan.jobs) {
+        if (job.input != "-" && FileIdentity(job.input) == report) {
+            return "--report " + PrintableName(options.reportFile) +
+                   " is the input " + PrintableName(job.input) +
+                   ": the report would replace it";
+        }
+        if (!job.output.empty() && !options.check && FileIdentity(job.output) == report) {
+            return "--report " + PrintableName(options.reportFile) + " is the output " +
+                   PrintableName(job.output) + ": the report would replace it";
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // Who last wrote a file, and who read it since, in input order.
 struct FileUsers {
     std::optional<std::size_t> writer;
@@ -136,6 +160,13 @@ BatchPlan PlanBatch(const CliOptions& options)
         const bool writes = !options.check && !job.output.empty();
         const std::string read = FileIdentity(input);
         const std::string written = writes ? FileIdentity(job.output) : std::string();
+        // As `cp a a`: a result lands on its own source only when that is what was asked for.
+        const bool exists = read.rfind("inode ", 0) == 0;
+        if (writes && exists && read == written && !options.inPlace) {
+            job.refusal = "not converted: its result " + PrintableName(job.output) +
+                          " is the file itself (--in-place converts a file in place)";
+            continue;
+        }
         if (read != written) {
             FileUsers& readers = users[read];
             if (readers.writer) {

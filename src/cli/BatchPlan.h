@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct BatchPlan {
 // Decides where each input's result goes and which inputs touch the same file. Looks at the
 // files (stat), changes nothing.
 BatchPlan PlanBatch(const CliOptions& options);
+
+// Why the report file may not be written: it is one of the inputs or outputs, by any path or
+// link, and writing it would replace that program. Nothing when it is another file.
+std::optional<std::string> ReportCollision(const CliOptions& options, const BatchPlan& plan);
 
 }  // namespace dotshift::cli

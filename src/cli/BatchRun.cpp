@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -56,17 +57,25 @@ private:
 int RunBatch(const CliOptions& options, std::FILE* errors)
 {
     const BatchPlan plan = PlanBatch(options);
+    if (const auto collision = ReportCollision(options, plan)) {
+        std::fprintf(errors, "%s\nRun with --help for more information.\n", collision->c_str());
+        return 2;
+    }
     ProgressMeter meter(IsTerminal(errors) ? errors : nullptr, plan.totalBytes);
     RemoveTemporaryFileOnTermination();
 
     // The review's report, JSON Lines.
-    std::unique_ptr<OutputFile> reportFile;
+    std::optional<ReportTarget> reportFile;
     if (!options.reportFile.empty() && options.reportFile != "-") {
         try {
-            reportFile = std::make_unique<OutputFile>(options.reportFile);
+            reportFile.emplace(options.reportFile);
         } catch (const files::FileWriteError& error) {
             std::fprintf(errors, "%s: cannot write: %s\n",
                          PrintableName(options.reportFile).c_str(), WriteProblem(error).c_str());
+            return 1;
+        } catch (const std::system_error& error) {
+            std::fprintf(errors, "%s: cannot write: %s\n",
+                         PrintableName(options.reportFile).c_str(), error.code().message().c_str());
             return 1;
         }
     }
@@ -126,7 +135,7 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
                      PrintableName(options.reportFile).c_str(), error.what());
         return 1;
     }
-    if (failed) {
+    if (failed || out.MessagesLost()) {
         return 1;
     }
     return options.check && warnings > 0 ? 3 : 0;

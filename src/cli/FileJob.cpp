@@ -67,12 +67,60 @@ int OpenSource(const std::string& path, std::string& problem)
     return fd;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; other bytes as they are.
+// The length of a valid UTF-8 sequence at the start of `text`, or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; a byte that is not part of
+// valid UTF-8 (a CP932 file name) as U+FFFD, so that every line is valid JSON.
 std::string JsonString(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string json = "\"";
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             json += '\\';
@@ -81,11 +129,62 @@ std::string JsonString(std::string_view text)
             json += "\\u00";
             json += kHex[byte >> 4];
             json += kHex[byte & 15];
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text.substr(at));
+            if (length == 0) {
+                json += "\uFFFD";  // as UTF-8 bytes
+                ++at;
+            } else {
+                json.append(text.substr(at, length));
+                at += length;
+            }
+            continue;
         } else {
             json += c;
         }
+        ++at;
     }
     return json + "\"";
+}
+
+// The report's "file" member, and for a name that is not UTF-8 its exact bytes in "file_hex".
+std::string JsonFileMembers(std::string_view name)
+{
+    std::string members = "\"file\":" + JsonString(name);
+    if (!IsUtf8(name)) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        members += ",\"file_hex\":\"";
+        for (const char c : name) {
+            const auto byte = static_cast<unsigned char>(c);
+            members += kHex[byte >> 4];
+            members += kHex[byte & 15];
+        }
+        members += '"';
+    }
+    return members;
+}
+
+// Whether a regular source changed while it was read: fewer or more bytes read to its end than it
+// had when it was opened (it was cut or grew), or written to meanwhile. `readToEnd` is false when
+// the reading stopped early, at a failure.
+std::optional<std::string> ChangeWhileRead(int fd, const struct stat& atOpen, bool readToEnd,
+                                           std::uint64_t read)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(atOpen.st_size);
+    const bool written = now.st_mtim.tv_sec != atOpen.st_mtim.tv_sec ||
+                         now.st_mtim.tv_nsec != atOpen.st_mtim.tv_nsec ||
+                         now.st_ctim.tv_sec != atOpen.st_ctim.tv_sec ||
+                         now.st_ctim.tv_nsec != atOpen.st_ctim.tv_nsec;
+    if ((!readToEnd || read == size) && !written && now.st_size == atOpen.st_size) {
+        return std::nullopt;
+    }
+    return "changed while it was read (" + std::to_string(size) + " bytes when opened, " +
+           (readToEnd ? std::to_string(read) + " read, " : std::string()) +
+           std::to_string(now.st_size) + " now)";
 }
 
 // Report lines go to the batch in pieces of this size, not one by one: a file may change
@@ -127,7 +226,7 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
     const std::string shownOutput =
         job.output.empty() ? "standard output" : PrintableName(job.output);
     const std::string shownName = PrintableName(name);
-    const std::string jsonName = JsonString(name);
+    const std::string jsonName = JsonFileMembers(name);
     try {
         std::unique_ptr<OutputFile> file;
         if (!job.output.empty()) {
@@ -143,7 +242,11 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                 WriteAll(STDOUT_FILENO, bytes);
             }
         };
-        auto progress = [&](std::size_t done) { out.Progress(index, done, shownName); };
+        std::uint64_t bytesRead = 0;
+        auto progress = [&](std::size_t done) {
+            bytesRead = done;
+            out.Progress(index, done, shownName);
+        };
         // A file is read twice, to decide its encoding and to convert it; a pipe cannot be.
         std::optional<TextEncoding> encoding = options.encoding;
         if (!encoding && regular) {
@@ -158,7 +261,7 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                                      ": warning: " + warning.messageEn + " [" + kind + "]\n");
             }
             if (!options.reportFile.empty()) {
-                report("{\"file\":" + jsonName + ",\"line\":" + std::to_string(warning.line) +
+                report("{" + jsonName + ",\"line\":" + std::to_string(warning.line) +
                        ",\"column\":" + std::to_string(warning.column) +
                        ",\"word\":" + JsonString(warning.word) + ",\"kind\":\"" + kind +
                        "\",\"message\":" + JsonString(warning.messageEn) + "}\n");
@@ -166,7 +269,7 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         };
         if (!options.reportFile.empty()) {
             hooks.change = [&](const ChangedWord& change) {
-                report("{\"file\":" + jsonName + ",\"line\":" + std::to_string(change.line) +
+                report("{" + jsonName + ",\"line\":" + std::to_string(change.line) +
                        ",\"column\":" + std::to_string(change.column) +
                        ",\"before\":" + JsonString(change.before) +
                        ",\"after\":" + JsonString(change.after) + "}\n");
@@ -176,6 +279,15 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         const auto failure = converter.Run(fd, encoding, write, progress, hooks);
         if (regular) {
             out.Progress(index, static_cast<std::uint64_t>(info.st_size), shownName);
+        }
+        // A program cut or rewritten under us would be converted in part, or as two programs
+        // in one: what was read cannot be trusted, even when it converted.
+        if (const auto change =
+                regular ? ChangeWhileRead(fd, info, !failure, bytesRead) : std::nullopt) {
+            return fail(name, *change + (file || options.check
+                                             ? "; nothing written"
+                                             : "; the output on standard output is incomplete "
+                                               "and must not be used"));
         }
         if (failure) {
             // The file's destructor removes the unfinished output.

@@ -91,8 +91,12 @@ void InOrderOutput::WriteErrors(std::string_view text)
         return;
     }
     meter_.Clear();
-    std::fwrite(text.data(), 1, text.size(), errors_);
-    std::fflush(errors_);
+    // A reader that went away (`2>&1 | head`) or a full disk: the run goes on, but it must not
+    // end as if everything had been said.
+    if (std::fwrite(text.data(), 1, text.size(), errors_) != text.size() ||
+        std::fflush(errors_) != 0) {
+        messagesLost_ = true;
+    }
 }
 
 void InOrderOutput::AddReport(std::string_view lines, bool flushAll)

@@ -41,6 +41,13 @@ public:
     // if any: the report stops at a failure, the files go on.
     std::optional<std::string> FinishReport();
 
+    // Whether some message could not be written to the error stream.
+    bool MessagesLost()
+    {
+        const std::lock_guard lock(mutex_);
+        return messagesLost_;
+    }
+
 private:
     struct FileText {
         std::string errors;
@@ -66,6 +73,7 @@ private:
     std::string reportPending_;  // in order, written in large pieces
     std::optional<std::string> reportFailure_;
     std::size_t heldLimit_;
+    bool messagesLost_ = false;
 };
 
 }  // namespace dotshift::cli

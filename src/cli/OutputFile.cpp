@@ -1,6 +1,8 @@
 #include "cli/OutputFile.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -109,6 +111,42 @@ void OutputFile::Commit()
     auto& temporaries = Temporaries();
     const std::lock_guard lock(temporaries.mutex);
     temporaries.paths.erase(temporaryPath_);
+}
+
+ReportTarget::ReportTarget(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            throw std::system_error(errno, std::generic_category(), "open");
+        }
+        return;
+    }
+    file_.emplace(path);
+}
+
+ReportTarget::~ReportTarget()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void ReportTarget::Write(std::string_view bytes)
+{
+    if (file_) {
+        file_->Write(bytes);
+    } else {
+        WriteAll(fd_, bytes);
+    }
+}
+
+void ReportTarget::Commit()
+{
+    if (file_) {
+        file_->Commit();
+    }
 }
 
 std::string WriteProblem(const files::FileWriteError& error)

@@ -34,6 +34,25 @@ private:
     std::string temporaryPath_;
 };
 
+// Where the report goes: a file, written atomically as an output is; or a device or a pipe
+// (/dev/null, /dev/stderr on a pipe, a FIFO), written straight through, as a shell's `>` would.
+class ReportTarget {
+public:
+    // Throws files::FileWriteError, or std::system_error when a device or pipe cannot be opened.
+    explicit ReportTarget(const std::string& path);
+    ~ReportTarget();
+
+    ReportTarget(const ReportTarget&) = delete;
+    ReportTarget& operator=(const ReportTarget&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    std::optional<OutputFile> file_;
+    int fd_ = -1;
+};
+
 // Why an output file could not be written, naming a missing folder.
 std::string WriteProblem(const files::FileWriteError& error);
 
