@@ -101,14 +101,14 @@ std::string_view WithoutMark(std::string_view bytes)
     return HasMark(bytes) ? bytes.substr(kByteOrderMark.size()) : bytes;
 }
 
-// The file's lines that are no key of the program, in the text of `to`'s encoding: the same
-// bytes while the file keeps its encoding, decoded when a CP932 file had to become UTF-8.
-std::vector<std::string> ForeignLines(std::string_view bytes, bool toUtf8)
+// The file's lines that are no key of the program, as bytes: whatever encoding the program's own
+// lines take, these keep theirs.
+std::vector<std::string> ForeignLines(std::string_view bytes)
 {
     std::vector<std::string> lines;
     for (auto& line : SplitLines(WithoutMark(bytes))) {
         if (!MayBeKeyLine(line)) {
-            lines.push_back(toUtf8 && !HasMark(bytes) ? Cp932ToUtf8(line) : line);
+            lines.push_back(line);
         }
     }
     return lines;
@@ -118,10 +118,9 @@ std::vector<std::string> ForeignLines(std::string_view bytes, bool toUtf8)
 // sections the program writes, at the end.
 void CheckForeignLinesKept(std::string_view before, std::string_view after)
 {
-    const bool becameUtf8 = HasMark(after) && !HasMark(before);
     FUZZ_CHECK(!HasMark(before) || HasMark(after), "a UTF-8 file was written as CP932");
-    const std::vector<std::string> kept = ForeignLines(before, becameUtf8);
-    const std::vector<std::string> now = ForeignLines(after, false);
+    const std::vector<std::string> kept = ForeignLines(before);
+    const std::vector<std::string> now = ForeignLines(after);
     FUZZ_CHECK(now.size() >= kept.size() && std::equal(kept.begin(), kept.end(), now.begin()),
                "before " + Escaped(before) + " after " + Escaped(after));
     for (std::size_t i = kept.size(); i < now.size(); ++i) {
@@ -181,14 +180,10 @@ std::array<std::int32_t*, 11> Integers(LoadedSettings& l)
 
 void CheckFile(std::string_view bytes)
 {
-    // Untouched, the file gives its own bytes back.
+    // Untouched, the file gives its own bytes back, line breaks included.
     SettingsFile file = SettingsFile::FromBytes(bytes);
-    std::string expected = HasMark(bytes) ? std::string(kByteOrderMark) : "";
-    for (const auto& line : SplitLines(WithoutMark(bytes))) {
-        expected += line + "\r\n";
-    }
     const std::string untouched = file.ToBytes();
-    FUZZ_CHECK(untouched == expected, Escaped(untouched) + " expected " + Escaped(expected));
+    FUZZ_CHECK(untouched == bytes, Escaped(untouched) + " expected " + Escaped(bytes));
 
     const LoadedSettings loaded = LoadSettings(file);
     SaveSettings(file, loaded.settings, loaded.mainWindow);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/Cp932.h"
-#include "engine/Document.h"
+#include "engine/LineSplitter.h"
 #include "engine/TextEncoding.h"
 
 namespace dotshift {
@@ -73,20 +73,24 @@ SettingsFile SettingsFile::FromBytes(std::string_view bytes)
         bytes.remove_prefix(kUtf8Bom.size());
     }
     // CR and LF are never part of a CP932 double-byte character, so the bytes split safely.
-    file.lines_ = std::move(Document::FromBytes(bytes).Lines());
-    file.text_.reserve(file.lines_.size());
-    for (const auto& line : file.lines_) {
-        file.text_.push_back(file.Decoded(line));
-    }
+    auto sink = [&](std::string_view line, LineBreak lineBreak) {
+        file.lines_.push_back(Line{std::string(line), std::string(LineBreakBytes(lineBreak))});
+        file.text_.push_back(file.Decoded(file.lines_.back().bytes));
+    };
+    LineSplitter splitter;
+    splitter.Feed(bytes, sink);
+    splitter.Finish(sink);
     return file;
 }
 
 std::string SettingsFile::ToBytes() const
 {
     std::string bytes = utf8_ ? std::string(kUtf8Bom) : std::string();
-    for (const auto& line : lines_) {
-        bytes += line;
-        bytes += "\r\n";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        bytes += lines_[i].bytes;
+        // A last line without a break keeps none, unless lines were added after it.
+        bytes += lines_[i].lineBreak.empty() && i + 1 < lines_.size() ? "\r\n"
+                                                                        : lines_[i].lineBreak;
     }
     return bytes;
 }
@@ -98,8 +102,19 @@ std::string SettingsFile::Decoded(const std::string& line) const
 
 void SettingsFile::ConvertToUtf8()
 {
-    lines_ = text_;
+    // Only what this program wrote is its to re-encode; other lines keep their bytes.
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].written) {
+            lines_[i].bytes = text_[i];
+        }
+    }
     utf8_ = true;
+}
+
+void SettingsFile::Insert(std::size_t at, Line line, std::string text)
+{
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
 }
 
 std::optional<std::string> SettingsFile::Read(std::string_view section, std::string_view key) const
@@ -146,10 +161,9 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
         }
     }
     if (sectionLine == lines_.size()) {
-        lines_.push_back("[" + std::string(section) + "]");  // our section names are ASCII
-        text_.push_back(lines_.back());
-        lines_.push_back(std::move(newLine));
-        text_.push_back(newText);
+        const std::string header = "[" + std::string(section) + "]";  // our names are ASCII
+        Insert(lines_.size(), Line{header, "\r\n", true}, header);
+        Insert(lines_.size(), Line{std::move(newLine), "\r\n", true}, newText);
         return;
     }
     std::size_t lastContent = sectionLine;
@@ -159,7 +173,8 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
             break;
         }
         if (const auto entry = ParseKeyLine(line); entry && SameName(entry->key, key)) {
-            lines_[i] = std::move(newLine);
+            lines_[i].bytes = std::move(newLine);
+            lines_[i].written = true;
             text_[i] = newText;
             return;
         }
@@ -167,8 +182,7 @@ void SettingsFile::Write(std::string_view section, std::string_view key, std::st
             lastContent = i;
         }
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), std::move(newLine));
-    text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), newText);
+    Insert(lastContent + 1, Line{std::move(newLine), "\r\n", true}, newText);
 }
 
 std::string ReadText(const SettingsFile& file, std::string_view section, std::string_view key,

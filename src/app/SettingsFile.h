@@ -11,15 +11,17 @@ namespace dotshift {
 // A profile-style INI text: "[Section]" lines and "key=value" lines. Names are compared without
 // regard to ASCII letter case, blanks around names and values do not count, and the first match
 // wins. Writing a key replaces its line, adds a missing key at the end of its section and a
-// missing section at the end; every other line stays as it was, byte for byte: lines are kept as
-// the file's bytes and decoded only to be read. Texts are UTF-8 in memory.
+// missing section at the end; every other line stays as it was, byte for byte, with its own line
+// break (CR LF, LF, a lone CR, or none at the end): lines are kept as the file's bytes and decoded
+// only to be read. Texts are UTF-8 in memory.
 class SettingsFile {
 public:
     // CP932 bytes, or UTF-8 when they begin with a UTF-8 byte-order mark. Any bytes load.
     static SettingsFile FromBytes(std::string_view bytes);
 
-    // The lines with CR LF breaks, in the file's encoding: CP932, or UTF-8 with a byte-order mark
-    // once a text could not be written in CP932, so that nothing is lost.
+    // The lines, each with its own break (CR LF for the lines written here), in the file's
+    // encoding: CP932, or UTF-8 with a byte-order mark once a text could not be written in CP932,
+    // so that nothing is lost. Lines that are not the program's keep their bytes either way.
     std::string ToBytes() const;
 
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
@@ -33,8 +35,15 @@ private:
     std::string Decoded(const std::string& line) const;
     void ConvertToUtf8();
 
-    std::vector<std::string> lines_;  // the file's own bytes
-    std::vector<std::string> text_;   // the same lines decoded, for reading
+    struct Line {
+        std::string bytes;      // as in the file, without the break
+        std::string lineBreak;  // "\r\n", "\n", "\r", or none after the last line
+        bool written = false;   // by Write, in the file's encoding of the time
+    };
+    void Insert(std::size_t at, Line line, std::string text);
+
+    std::vector<Line> lines_;
+    std::vector<std::string> text_;  // the same lines decoded, for reading
     bool utf8_ = false;
 };
 

@@ -173,6 +173,31 @@ TEST(Settings, ForeignLinesComeBackByteForByte)
     EXPECT_EQ(written.substr(0, bytes.size()), bytes);
 }
 
+TEST(Settings, ForeignLinesKeepTheirBytesAndBreaksWhateverTheFileBecomes)
+{
+    const std::string foreign =
+        "[Mine]\nRaw=\x81\x20" "end \xa0\xfd\n"  // no CP932: would decode to private-use characters
+        "lone=a\rnext=\x83\x65\r\n"            // a lone CR, then テ in CP932
+        "last=no break";
+    const std::string bytes = "[Main]\r\nDirPath=/old\n" + foreign;
+    EXPECT_EQ(SettingsFile::FromBytes(bytes).ToBytes(), bytes);
+
+    // A folder CP932 cannot spell turns the program's lines into UTF-8; the others stay.
+    SettingsFile file = SettingsFile::FromBytes(bytes);
+    file.Write("Main", "DirPath", "/home/\xC3\xBC");  // ü
+    file.Write("Options", "Style", "2");
+    EXPECT_EQ(file.ToBytes(), "\xEF\xBB\xBF[Main]\r\nDirPath=/home/\xC3\xBC\n" + foreign +
+                                  "\r\n[Options]\r\nStyle=2\r\n");
+    EXPECT_EQ(SettingsFile::FromBytes(file.ToBytes()).Read("Main", "DirPath"), "/home/\xC3\xBC");
+
+    // Written before the change of encoding, a line of the program's is re-encoded with it.
+    SettingsFile early = SettingsFile::FromBytes(foreign);
+    early.Write("Main", "ChgPath", "/\xE3\x83\x86");  // テ: CP932 can hold it
+    early.Write("Main", "DirPath", "/\xC3\xBC");
+    EXPECT_EQ(early.ToBytes(), "\xEF\xBB\xBF" + foreign +
+                                   "\r\n[Main]\r\nChgPath=/\xE3\x83\x86\r\nDirPath=/\xC3\xBC\r\n");
+}
+
 TEST(Settings, ALineBreakInAValueNeverAddsALine)
 {
     AppSettings settings;

@@ -170,7 +170,7 @@ TEST_F(CliJobs, ASignalRemovesTheTemporaryFileOfEveryJob)
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         ::chdir(dir_.c_str());
-        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001", "--check",
+        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001",
                 "--report", "-", "--out-dir", "out", "--jobs", "2", "a.nc", "b.nc",
                 static_cast<char*>(nullptr));
         ::_exit(127);

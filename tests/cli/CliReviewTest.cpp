@@ -41,6 +41,14 @@ TEST_F(Cli, CheckWritesNothingAndTellsByItsStatus)
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check clean.nc").status, 0);
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check clean.nc").out, "");
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check broken.nc warned.nc").status, 1);
+
+    // Not even a temporary file: an output folder that is missing or read-only is no matter.
+    const auto missing = Run("--to nopoint --increment 0.001 --check warned.nc -o no/such/out.nc");
+    EXPECT_EQ(missing.status, 3) << missing.err;
+    EXPECT_NE(missing.err.find("[rounded]"), std::string::npos);
+    const auto inPlace = Run("--to nopoint --increment 0.001 --check --in-place warned.nc");
+    EXPECT_EQ(inPlace.status, 3) << inPlace.err;
+    EXPECT_EQ(Read("warned.nc"), kProgram);
 }
 
 TEST_F(Cli, ReportListsEveryChangedWordAndWarningAsJsonLines)

@@ -72,7 +72,8 @@ TEST(WriteFileAtomically, EveryFailingSystemCallLeavesTheOldFileAndNoTemporaryFi
 
     for (std::size_t failing = 0; failing < recorder.calls.size(); ++failing) {
         const std::string& call = recorder.calls[failing];
-        if (call == "Unlink" || call == "Fchmod" || call == "Fchown") {
+        if (call == "Unlink" || call == "Fchmod" || call == "Fchown" || call == "Listxattr" ||
+            call == "Getxattr" || call == "Fsetxattr") {
             continue;  // cleaning up, and best-effort steps
         }
         dir.Write("dotshift.INI", "[Main]\r\nold=1\r\n");
