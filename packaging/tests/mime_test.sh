@@ -62,6 +62,8 @@ cases=(
   "part.ptp|text/x-nc-program|G00 X1.0\r\n"
   "classic.nc|application/x-netcdf|CDF\001\000\000\000\000\000\000\000\012\000\000\000\001"
   "offset64.nc|application/x-netcdf|CDF\002\000\000\000\000\000\000\000\012\000\000\000\001"
+  "netcdf4.nc|application/x-netcdf|\211HDF\r\n\032\n\000\000\000\000\000\010\010\000\004\000\020\000"
+  "data.h5|application/x-hdf|\211HDF\r\n\032\n\000\000\000\000\000\010\010\000\004\000\020\000"
   "rom.ngc|application/x-neo-geo-pocket-color-rom| LICENSED BY SNK CORPORATION\000\000\000\000\000\000\000\020\000\000\000"
 )
 for case in "${cases[@]}"; do

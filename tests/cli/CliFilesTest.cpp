@@ -127,7 +127,9 @@ TEST_F(Cli, SignalsRemoveTheTemporaryFile)
             ::dup2(pipeFds[0], STDIN_FILENO);
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
-            ::chdir(dir_.c_str());
+            if (::chdir(dir_.c_str()) != 0) {
+                ::_exit(126);
+            }
             ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "point", "--increment", "0.001", "-o",
                     "out.nc", static_cast<char*>(nullptr));
             ::_exit(127);

@@ -135,7 +135,9 @@ TEST_F(Cli, ABrokenPipeOrASizeLimitIsAnErrorThatLeavesNoTemporaryFile)
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(fds[1], 2);
-        ::chdir(dir_.c_str());
+        if (::chdir(dir_.c_str()) != 0) {
+            ::_exit(126);
+        }
         ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001",
                 "--in-place", "a.nc", "b.nc", "c.nc", static_cast<char*>(nullptr));
         ::_exit(127);

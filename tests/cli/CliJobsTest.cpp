@@ -169,7 +169,9 @@ TEST_F(CliJobs, ASignalRemovesTheTemporaryFileOfEveryJob)
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
-        ::chdir(dir_.c_str());
+        if (::chdir(dir_.c_str()) != 0) {
+            ::_exit(126);
+        }
         ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001",
                 "--report", "-", "--out-dir", "out", "--jobs", "2", "a.nc", "b.nc",
                 static_cast<char*>(nullptr));
