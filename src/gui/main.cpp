@@ -1,6 +1,11 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "ProgramInfo.h"
 
 #include "gui/FileTypesWindow.h"
 #include "gui/KeepLettersWindow.h"
@@ -15,9 +20,49 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "使い方: dotshift [ファイル]\n"
+    "NC プログラムの数値を小数点無しの表記 (X1250) と小数点有りの表記 (X1.250) の間で\n"
+    "書き換えるデスクトッププログラムです。ファイルを指定すると、変換元として開きます\n"
+    "(すでに起動しているときは、そのウィンドウに渡します)。\n"
+    "\n"
+    "  --help     この説明を表示して終了します\n"
+    "  --version  バージョンを表示して終了します\n"
+    "\n"
+    "スクリプトからの変換には dotshift-cli を使います (dotshift-cli --help)。\n";
+
+// --help and --version are answered before the window system is touched: they must work over
+// ssh and in scripts, where there is no display. Nothing else is an option: any other argument
+// may be the file to open.
+std::optional<int> AnswerInformationOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("dotshift %s\n", dotshift::kProgramVersion);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace std::chrono_literals;
+    if (const auto status = AnswerInformationOptions(argc, argv)) {
+        return std::fflush(stdout) == 0 ? *status : 1;
+    }
     QApplication app(argc, argv);
     dotshift::platform::SingleInstance instance(dotshift::platform::ExecutableName());
     // A copy is open: it takes this start's file and comes to the front. When it does not
