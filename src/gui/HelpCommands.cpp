@@ -1,13 +1,17 @@
 #include "gui/HelpCommands.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSysInfo>
 #include <QUrl>
 
+#include <Qsci/qsciglobal.h>
+
 #include "ProgramInfo.h"
+#include "gui/ManualWindow.h"
 #include "gui/ProgramIcon.h"
+#include "platform/DesktopOpener.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Homepage.h"
 
@@ -15,15 +19,19 @@ namespace dotshift {
 
 namespace {
 
-// The desktop's opener; it says only whether it found a program for the address.
+// The desktop's opener, and a message naming the address when it finds no program for it.
 void OpenAddress(QWidget* window, const QUrl& address)
 {
-    if (!QDesktopServices::openUrl(address)) {
-        QMessageBox::critical(window, QStringLiteral("Dotshift"),
-                              address.toDisplayString() + QStringLiteral(" を開けません"));
-    }
+    platform::OpenWithDesktop(address, window, [window, address](bool opened, const QString& reason) {
+        if (!opened) {
+            QMessageBox::critical(window, QStringLiteral("Dotshift"),
+                                  address.toDisplayString() + QStringLiteral(" を開けません: ") +
+                                      reason);
+        }
+    });
 }
 
+// The manual goes to the desktop's browser; where there is none, to the program's own window.
 void OpenHomepage(QWidget* window)
 {
     const QUrl homepage = platform::HomepageUrl();
@@ -33,7 +41,15 @@ void OpenHomepage(QWidget* window)
                                   platform::InstalledManualPath(platform::ExecutablePath()));
         return;
     }
-    OpenAddress(window, homepage);
+    if (!homepage.isLocalFile()) {
+        OpenAddress(window, homepage);
+        return;
+    }
+    platform::OpenWithDesktop(homepage, window, [window, homepage](bool opened, const QString&) {
+        if (!opened) {
+            ShowManualWindow(window, homepage);
+        }
+    });
 }
 
 }  // namespace
@@ -62,9 +78,14 @@ void ShowAboutBox(QWidget* parent)
     box.setIconPixmap(ProgramIcon().pixmap(64, 64));
     box.setTextFormat(Qt::PlainText);
     box.setText(application + QStringLiteral("\n") + QString::fromUtf8(kMakerLine));
-    box.setInformativeText(QStringLiteral("OS: ") + QSysInfo::prettyProductName() +
-                           QStringLiteral("\nQt: ") + QString::fromLatin1(qVersion()));
-    box.setStandardButtons(QMessageBox::Ok);
+    box.setInformativeText(QStringLiteral("システム: ") + QSysInfo::prettyProductName() +
+                           QStringLiteral("\nライブラリ: Qt ") + QString::fromLatin1(qVersion()) +
+                           QStringLiteral("、QScintilla ") +
+                           QString::fromLatin1(QSCINTILLA_VERSION_STR));
+    QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::AcceptRole);
+    close->setObjectName(QStringLiteral("aboutCloseButton"));
+    box.setDefaultButton(close);
+    box.setEscapeButton(close);
     box.exec();
 }
 

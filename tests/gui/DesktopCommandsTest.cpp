@@ -3,9 +3,9 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QDesktopServices>
 #include <QDirIterator>
 #include <QMessageBox>
+#include <QTextBrowser>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -69,27 +69,38 @@ QString ValidatorComplaints(const QString& desktopFile)
     return validator.exitCode() == 0 ? output : output + QStringLiteral("(exit status not 0)");
 }
 
-// Opens of file: and mailto: addresses, caught instead of starting a browser or mail program.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
-
+// A desktop opener (xdg-open) of the test's own, first on the PATH: it notes what it was asked to
+// open and answers with the exit status it is given, as the real one does when it finds no
+// browser (3).
+class FakeOpener {
 public:
-    OpenedAddresses()
+    FakeOpener(const TempDir& dir, ScopedEnvironment& environment, int exitStatus)
+        : log_(Q(dir.Path("opened.txt")))
     {
-        for (const char* scheme : {"file", "mailto", "https"}) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-        }
+        const QString bin = Q(dir.Path("fake-bin"));
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-open"));
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                         .arg(log_)
+                         .arg(exitStatus)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.Set("PATH", (bin + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());
     }
-    ~OpenedAddresses() override
+    // The addresses asked for so far, once the opener has run.
+    QStringList Opened() const
     {
-        for (const char* scheme : {"file", "mailto", "https"}) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        QFile log(log_);
+        if (!log.open(QIODevice::ReadOnly)) {
+            return {};
         }
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    QList<QUrl> opened;
 
-public slots:
-    void Open(const QUrl& url) { opened << url; }
+private:
+    QString log_;
 };
 
 }  // namespace
@@ -306,13 +317,32 @@ private slots:
                     .isEmpty());
 
         // The menu item hands the build's manual to the desktop's opener.
-        OpenedAddresses addresses;
+        {
+            FakeOpener opener(*dir_, *environment_, 0);
+            Program window(Q(dir_->Path("dotshift.INI")));
+            QVERIFY(window.Action("homepageAction")->isEnabled());
+            window.Action("homepageAction")->trigger();
+            QTRY_COMPARE(opener.Opened(), QStringList{platform::HomepageUrl().toLocalFile()});
+            QVERIFY(QFileInfo(opener.Opened().front()).isFile());
+            QTest::qWait(200);
+            QVERIFY(window.main->findChild<QDialog*>(QStringLiteral("manualWindow")) == nullptr);
+        }
+        QFile::remove(Q(dir_->Path("opened.txt")));
+
+        // No browser: the opener fails (it said yes before), and the manual opens in a window of
+        // the program's own.
+        FakeOpener noBrowser(*dir_, *environment_, 3);
         Program window(Q(dir_->Path("dotshift.INI")));
-        QVERIFY(window.Action("homepageAction")->isEnabled());
         window.Action("homepageAction")->trigger();
-        QCOMPARE(addresses.opened, QList<QUrl>{platform::HomepageUrl()});
-        QVERIFY(addresses.opened.front().isLocalFile());
-        QVERIFY(QFileInfo(addresses.opened.front().toLocalFile()).isFile());
+        QDialog* manual = nullptr;
+        QTRY_VERIFY((manual = window.main->findChild<QDialog*>(QStringLiteral("manualWindow"))));
+        QCOMPARE(noBrowser.Opened().size(), 1);
+        auto* browser = manual->findChild<QTextBrowser*>(QStringLiteral("manualBrowser"));
+        QVERIFY(browser != nullptr);
+        QCOMPARE(browser->source(), platform::HomepageUrl());
+        QVERIFY(browser->toPlainText().size() > 100);
+        QCOMPARE(manual->windowTitle(), QStringLiteral("ドットシフト マニュアル"));
+        QVERIFY(!manual->isModal());
     }
 
     void mailItemNeedsAnAddress()
@@ -325,11 +355,24 @@ private slots:
         QVERIFY(!mail->isEnabled());
         QVERIFY(mail->toolTip().contains(QStringLiteral("メールアドレス")));
 
-        OpenedAddresses addresses;
+        FakeOpener opener(*dir_, *environment_, 3);  // no mail program
+        QString said;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr) {
+                return false;
+            }
+            said = box->text();
+            box->accept();
+            return true;
+        });
         ConfigureMailItem(window.main.get(), mail, QStringLiteral("nc@example.org"));
         QVERIFY(mail->isEnabled());
         mail->trigger();
-        QCOMPARE(addresses.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:nc@example.org"))});
+        QTRY_COMPARE(opener.Opened(), QStringList{QStringLiteral("mailto:nc@example.org")});
+        // A failure is said, never taken for success.
+        QTRY_VERIFY(!said.isEmpty());
+        QVERIFY2(said.contains(QStringLiteral("mailto:nc@example.org を開けません")), qPrintable(said));
     }
 
     void aboutBoxNamesTheVersionMakerSystemAndQt()
@@ -337,6 +380,7 @@ private slots:
         Program window(Q(dir_->Path("dotshift.INI")));
         QString title;
         QString text;
+        QStringList buttons;
         bool hasIcon = false;
         ModalAnswerer answerer([&](QWidget* widget) {
             auto* box = qobject_cast<QMessageBox*>(widget);
@@ -345,15 +389,25 @@ private slots:
             }
             title = box->windowTitle();
             text = box->text() + QStringLiteral("\n") + box->informativeText();
+            for (const QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+            }
             hasIcon = !box->iconPixmap().isNull();
             box->accept();
             return true;
         });
         window.Action("aboutAction")->trigger();
         QCOMPARE(title, QStringLiteral("Dotshift Ver1.17"));
-        QVERIFY2(text.contains(QString::fromUtf8(kMakerLine)), qPrintable(text));
-        QVERIFY2(text.contains(QSysInfo::prettyProductName()), qPrintable(text));
-        QVERIFY2(text.contains(QString::fromLatin1(qVersion())), qPrintable(text));
+        // The version line stays as it is; every other line and the button speak Japanese.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Dotshift Ver1.17"));
+        QCOMPARE(lines.value(1), QString::fromUtf8(kMakerLine));
+        QCOMPARE(lines.value(2), QStringLiteral("システム: ") + QSysInfo::prettyProductName());
+        QVERIFY2(lines.value(3).startsWith(QStringLiteral("ライブラリ: Qt ") +
+                                           QString::fromLatin1(qVersion()) +
+                                           QStringLiteral("、QScintilla 2.")),
+                 qPrintable(text));
+        QCOMPARE(buttons, QStringList{QStringLiteral("閉じる")});
         QVERIFY(hasIcon);
     }
 
