@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "engine/Cp932.h"
@@ -61,7 +62,8 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     : QDialog(parent), settings_(settings), clearMainLog_(std::move(clearMainLog))
 {
     setObjectName(QStringLiteral("resultWindow"));
-    setWindowTitle(QStringLiteral("ViewForm"));
+    // The desktop's sign of unsaved edits, "*", where the placeholder stands.
+    setWindowTitle(QStringLiteral("ViewForm[*]"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(JapaneseFonts::Proportional());
@@ -85,6 +87,20 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
         convertedPane_->setCursorPosition(line - 1, column - 1);
         convertedPane_->ensureLineVisible(line - 1);
         convertedPane_->setFocus();
+    });
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("resultStatusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    // The pane's save point is the file last saved (or the converted text): an edit after a save
+    // can be saved again, and undoing back to it leaves nothing to save.
+    connect(convertedPane_, &QsciScintilla::modificationChanged, this, [this](bool modified) {
+        setWindowModified(modified);
+        if (modified) {
+            saveButton_->setEnabled(true);
+            statusBar_->clearMessage();
+        } else if (savedOnce_) {
+            saveButton_->setEnabled(false);  // back to what the file holds
+        }
     });
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(next, &QShortcut::activated, reviewPanel_, &ReviewPanel::ShowNext);
@@ -160,7 +176,9 @@ void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
     changeMarker_->SetMarks(std::move(review.marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
-    savedEditsHash_.reset();
+    savedOnce_ = false;
+    setWindowModified(false);
+    statusBar_->clearMessage();
     outputPath_ = outputPath;
     outputPathLabel_->setText(QString::fromStdString(outputPath));
 }
@@ -204,8 +222,11 @@ void ResultWindow::PlaceControls()
     const int labelHeight =
         std::max(Scaled(14, scale), outputPathLabel_->fontMetrics().height() + 1);
     outputPathLabel_->setGeometry(0, 0, w, labelHeight);
-    tabs_->setGeometry(0, labelHeight, w, std::max(h - labelHeight - Scaled(40, scale), 50));
-    const int y = h - Scaled(33, scale);
+    const int statusHeight = statusBar_->sizeHint().height();
+    statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
+    tabs_->setGeometry(0, labelHeight, w,
+                       std::max(h - labelHeight - Scaled(40, scale) - statusHeight, 50));
+    const int y = h - Scaled(33, scale) - statusHeight;
     saveButton_->setGeometry(Scaled(QRect(10, 0, 80, 25), scale).translated(0, y));
     printButton_->setGeometry(Scaled(QRect(100, 0, 80, 25), scale).translated(0, y));
     printerSetupButton_->setGeometry(Scaled(QRect(190, 0, 80, 25), scale).translated(0, y));
@@ -259,11 +280,7 @@ void ResultWindow::StoreGeometry()
 
 bool ResultWindow::HasUnsavedEdits() const
 {
-    if (!convertedPane_->isModified()) {
-        return false;
-    }
-    return !savedEditsHash_ ||
-           *savedEditsHash_ != std::hash<std::string>{}(TextPane::Text(convertedPane_));
+    return convertedPane_->isModified();
 }
 
 bool ResultWindow::ConfirmDiscard()
@@ -292,8 +309,7 @@ void ResultWindow::Save()
     }
     std::string storage;
     std::string_view bytes;
-    std::optional<std::size_t> editedTextHash;
-    if (!convertedPane_->isModified()) {
+    if (!savedOnce_ && !convertedPane_->isModified()) {
         bytes = document_.Bytes(storage);
     } else {
         std::string text = TextPane::Text(convertedPane_);
@@ -306,7 +322,6 @@ void ResultWindow::Save()
         }
         storage = std::move(edited.bytes);
         bytes = storage;
-        editedTextHash = std::hash<std::string>{}(text);
     }
     const QString path = QString::fromStdString(outputPath_);
     if (const auto problem = platform::WriteFileAtomically(path, bytes)) {
@@ -315,10 +330,11 @@ void ResultWindow::Save()
                                   .arg(path, QString::fromStdString(problem->reason)));
         return;
     }
-    if (editedTextHash) {
-        savedEditsHash_ = editedTextHash;
-    }
+    savedOnce_ = true;
+    convertedPane_->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     saveButton_->setEnabled(false);
+    setWindowModified(false);
+    statusBar_->showMessage(QStringLiteral("保存しました"));
 }
 
 }  // namespace dotshift

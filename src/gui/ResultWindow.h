@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QsciScintilla;
+class QStatusBar;
 
 namespace dotshift {
 
@@ -88,12 +89,13 @@ private:
     ProgramText document_;
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
-    std::optional<std::size_t> savedEditsHash_;  // the edited text last saved
 
     QLabel* outputPathLabel_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QsciScintilla* convertedPane_ = nullptr;
     QsciScintilla* logPane_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    bool savedOnce_ = false;  // since the hand-over: the pane's save point is then the saved text
     ReviewPanel* reviewPanel_ = nullptr;
     ChangeMarker* changeMarker_ = nullptr;
     QPushButton* saveButton_ = nullptr;

@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QPushButton>
+#include <QStatusBar>
 #include <QApplication>
 #include <QTableView>
 #include <QTabWidget>
@@ -61,6 +62,44 @@ private slots:
         QTest::keyClicks(pane, QStringLiteral("G"));
         Button("saveButton")->click();
         QCOMPARE(dir_->Read("edited.nc"), std::string("X1.000\xFF\r\nG(\xFA\x5C)Y2"));
+    }
+
+    void editsAfterASaveCanBeSavedAgain()
+    {
+        view_->HandOver(ProgramText::FromBytes("X1.000\r\nY2.000\r\n"), "", dir_->Path("out.nc"));
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        auto* status = view_->findChild<QStatusBar*>(QStringLiteral("resultStatusBar"));
+        QVERIFY(status != nullptr);
+        QsciScintilla* pane = view_->ConvertedPane();
+        auto type = [&](const QString& text) {
+            pane->setFocus();
+            pane->setCursorPosition(0, 0);
+            QTest::keyClicks(pane, text);
+        };
+        type(QStringLiteral("A"));
+        QVERIFY(view_->isWindowModified());
+        Button("saveButton")->click();
+        QCOMPARE(dir_->Read("out.nc"), std::string("AX1.000\r\nY2.000\r\n"));
+        QVERIFY(!Button("saveButton")->isEnabled());
+        QVERIFY(!view_->isWindowModified());
+        QCOMPARE(status->currentMessage(), QStringLiteral("保存しました"));
+
+        // A new edit: the button comes back, the title says so, and the edit reaches the file.
+        type(QStringLiteral("B"));
+        QVERIFY(Button("saveButton")->isEnabled());
+        QVERIFY(view_->isWindowModified());
+        QVERIFY(status->currentMessage().isEmpty());
+        Button("saveButton")->click();
+        QCOMPARE(dir_->Read("out.nc"), std::string("BAX1.000\r\nY2.000\r\n"));
+        QVERIFY(!Button("saveButton")->isEnabled());
+
+        // Undone back to what was saved: nothing to save, and closing asks nothing.
+        type(QStringLiteral("C"));
+        pane->undo();
+        QVERIFY(!view_->isWindowModified());
+        QVERIFY(!Button("saveButton")->isEnabled());
+        QCOMPARE(view_->windowTitle(), QStringLiteral("ViewForm[*]"));
     }
 
     void refusesWhatCannotBeSaved()
