@@ -70,6 +70,8 @@ bool IsExistingFile(const std::string& path)
 void OpenRecentFile(MainView& window, std::string path, const PathSeparators& seps)
 {
     if (!IsExistingFile(path)) {
+        // Said, and nothing else changes: the fields keep the file a run would convert.
+        window.ShowMessage("ファイル " + path + " は見つかりません", "確認", MessageIcon::Error);
         return;
     }
     if (SelectSourceFile(window, path, FolderOption::Ignored, seps)) {

@@ -26,7 +26,8 @@ std::vector<RecentMenuItem> RecentMenuItems(const AppSettings& settings);
 // Shows the non-empty entries; the separator above them with the first. Items are never hidden.
 void RefreshRecentMenu(MainView& window);
 
-// Takes an entry as the new source, unless no file of that path exists (a folder is no file).
+// Takes an entry as the new source. When no file of that path exists (a folder is no file), says
+// so and changes nothing: not the fields, not the list.
 // The path is a copy: the caller's may be the list entry that moves.
 void OpenRecentFile(MainView& window, std::string path,
                     const PathSeparators& seps = NativePaths());

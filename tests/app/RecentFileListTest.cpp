@@ -76,9 +76,18 @@ TEST(OpenRecentFile, TakesAnExistingFileAndIgnoresTheRest)
     window.settings.outputExtension = "NC1";
     SetEntries(window.settings, {"a", "b", kept, gone, dir.Folder()});
 
+    window.fields[PathField::Source] = "/previous/part.nc";
+    window.fields[PathField::OutputName] = "part";
     OpenRecentFile(window, gone);
     OpenRecentFile(window, dir.Folder());
-    EXPECT_EQ(window.fields[PathField::Source], "");
+    // Each is said, in the program's file-error box; fields and list stay as they were.
+    ASSERT_EQ(window.messages.size(), 2u);
+    EXPECT_EQ(window.messages[0].text, "ファイル " + gone + " は見つかりません");
+    EXPECT_EQ(window.messages[0].caption, "確認");
+    EXPECT_EQ(window.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(window.messages[1].text, "ファイル " + dir.Folder() + " は見つかりません");
+    EXPECT_EQ(window.fields[PathField::Source], "/previous/part.nc");
+    EXPECT_EQ(window.fields[PathField::OutputName], "part");
     EXPECT_EQ(Entries(window.settings), (List{"a", "b", kept, gone, dir.Folder()}));
 
     window.settings.outputFolderFollowsSource = "Y";  // not looked at for recent files
