@@ -2,6 +2,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <string>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
@@ -84,6 +87,15 @@ private:
 
 }  // namespace
 
+void FitLineNumbers(QsciScintilla* pane)
+{
+    // One digit more than the last line number has, and never fewer than seven: the numbers are
+    // drawn right-aligned with a little room on either side, which one digit's width gives.
+    const long lines = std::max(1L, pane->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    const int digits = std::max(7, static_cast<int>(std::to_string(lines).size()) + 1);
+    pane->setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
+
 void SetFontSize(QsciScintilla* pane, int pointSize)
 {
     // The pane takes only one family, by its Latin name, and a point size.
@@ -91,7 +103,7 @@ void SetFontSize(QsciScintilla* pane, int pointSize)
     font.setPointSize(pointSize > 0 ? pointSize : 10);
     pane->setFont(font);
     pane->setMarginsFont(font);
-    pane->setMarginWidth(0, QStringLiteral("0000000"));
+    FitLineNumbers(pane);
 }
 
 QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
@@ -122,6 +134,7 @@ void SetText(QsciScintilla* pane, std::string_view utf8)
     pane->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL, 0L);
     pane->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     pane->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL, 0L);
+    FitLineNumbers(pane);
 }
 
 void Clear(QsciScintilla* pane)
@@ -145,6 +158,7 @@ bool ShowDocument(QsciScintilla* pane, void* document)
         return false;
     }
     target->ShowDocument(document);
+    FitLineNumbers(pane);
     return true;
 }
 

@@ -19,6 +19,9 @@ QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
 
 void SetFontSize(QsciScintilla* pane, int pointSize);
 
+// Sizes the line number margin for the pane's last line number, so that no digit is cut.
+void FitLineNumbers(QsciScintilla* pane);
+
 // Replaces the whole text; not undoable, and the pane counts as unmodified afterwards.
 void SetText(QsciScintilla* pane, std::string_view utf8);
 

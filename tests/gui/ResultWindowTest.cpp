@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(view_->windowTitle(), QStringLiteral("ViewForm[*]"));
     }
 
+    void lineNumbersOfAMillionLinesShowEveryDigit()
+    {
+        std::string bytes;
+        bytes.reserve(4'000'010);
+        for (int i = 0; i < 1'000'001; ++i) {
+            bytes += "X1\r\n";
+        }
+        view_->HandOver(ProgramText::FromBytes(bytes), "", dir_->Path("out.nc"));
+        QsciScintilla* pane = view_->ConvertedPane();
+        const QFontMetrics digits(pane->font());
+        // Room for "1000001" and some on either side: the first digit is not cut.
+        QVERIFY2(pane->marginWidth(0) >= digits.horizontalAdvance(QStringLiteral("10000010")),
+                 qPrintable(QString::number(pane->marginWidth(0))));
+    }
+
     void refusesWhatCannotBeSaved()
     {
         view_->HandOver(ProgramText::FromBytes("X1\r\n"), "", dir_->Path("no/such/folder/out.nc"));
