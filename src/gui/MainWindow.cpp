@@ -150,6 +150,14 @@ void MainWindow::BuildControls()
     logPane_->setLineWrapMode(QPlainTextEdit::NoWrap);
     logPane_->setTabChangesFocus(true);
     logPane_->setPlainText(QStringLiteral("----- ﾛｸﾞ -----"));
+    logPane_->setReadOnly(true);  // the run writes it; a person reads and copies it
+    // A file dropped anywhere on the window is a dropped file: no field or pane takes it as text
+    // of its own, so the drop reaches the window.
+    for (QWidget* taker : std::initializer_list<QWidget*>{
+             sourcePathEdit_, outputFolderEdit_, outputNameEdit_, outputExtensionEdit_, logPane_,
+             logPane_->viewport(), sourcePane_, sourcePane_->viewport()}) {
+        taker->setAcceptDrops(false);
+    }
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QDir>
@@ -295,6 +296,42 @@ private slots:
         QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
                  QString::fromStdString(first));
         QCOMPARE(program.main->Settings().recentFiles[1], std::string());
+    }
+
+    void aFileDroppedOnAFieldOrPaneIsADroppedFile()
+    {
+        const std::string file = dir_->Write("part one.nc", "X1");
+        Program program(settings_);
+        program.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(program.main.get()));
+        // Sent to the widget under the pointer: Qt hands a drag on to the parent that takes it.
+        for (const char* name : {"sourcePathEdit", "outputFolderEdit", "outputNameEdit",
+                                 "outputExtensionEdit", "logPane", "sourcePane"}) {
+            QWidget* target = program.main->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(target != nullptr, name);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+                target = area->viewport();
+            }
+            program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->clear();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+            data.setText(QUrl::fromLocalFile(QString::fromStdString(file)).toString());
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
+                     QString::fromStdString(file));
+            for (const QLineEdit* field : program.main->findChildren<QLineEdit*>()) {
+                QVERIFY2(!field->text().contains(QStringLiteral("file:")), name);
+            }
+            QVERIFY2(program.main->LogText().find("file:") == std::string::npos, name);
+        }
+        auto* log = program.Find<QPlainTextEdit>(QStringLiteral("logPane"));
+        QVERIFY(log->isReadOnly());
     }
 
     void sourcePaneSelectsAndCopies()
