@@ -33,6 +33,7 @@
 #include "app/SettingsFile.h"
 #include "gui/Controls.h"
 #include "gui/DocumentView.h"
+#include "gui/MenuKeys.h"
 #include "gui/PaneDocumentBuilder.h"
 #include "gui/FileTypesWindow.h"
 #include "gui/FolderDialog.h"
@@ -335,6 +336,12 @@ void MainWindow::BuildMenus()
     help->addSeparator();
     QAction* about = addAction(help, "aboutAction", QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
     ConnectHelpCommands(this, homepage, mail, about);
+
+    // The captions stay as they are; the letters come from shortcuts.
+    new MenuKeys(this, {{QLatin1Char('F'), fileMenu},
+                        {QLatin1Char('O'), optionsMenu},
+                        {QLatin1Char('S'), settingsMenu},
+                        {QLatin1Char('H'), help}});
 }
 
 void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)

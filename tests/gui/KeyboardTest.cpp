@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +99,51 @@ private slots:
         QVERIFY(TabTo(save));
         Press(Qt::Key_Return);
         QCOMPARE(dir_->Read("out.nc"), bytes);
+    }
+
+    void menusOpenFromTheKeyboard()
+    {
+        Program program(settingsPath_);
+        program.main->show();
+        QVERIFY(WaitUntilActive(program.main.get()));
+        auto openMenu = [] {
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        };
+        struct Row {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* menu;
+        };
+        for (const Row& row : {Row{Qt::Key_F, Qt::AltModifier, "fileMenu"},
+                               Row{Qt::Key_O, Qt::AltModifier, "optionsMenu"},
+                               Row{Qt::Key_S, Qt::AltModifier, "settingsMenu"},
+                               Row{Qt::Key_H, Qt::AltModifier, "helpMenu"},
+                               Row{Qt::Key_F10, Qt::NoModifier, "fileMenu"}}) {
+            Press(row.key, row.modifiers);
+            QTRY_VERIFY2(openMenu() != nullptr, row.menu);
+            QCOMPARE(openMenu()->objectName(), QString::fromLatin1(row.menu));
+            QTest::keyClick(openMenu(), Qt::Key_Escape);
+            QTRY_VERIFY(openMenu() == nullptr);
+            QVERIFY(WaitUntilActive(program.main.get()));
+        }
+        // Alt alone, pressed and let go, shows the first menu; Alt with a key does not.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(focus, Qt::Key_Alt, Qt::NoModifier);
+        QTRY_VERIFY(openMenu() != nullptr);
+        QCOMPARE(openMenu()->objectName(), QStringLiteral("fileMenu"));
+        QTest::keyClick(openMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(openMenu() == nullptr);
+        QVERIFY(WaitUntilActive(program.main.get()));
+        focus = QApplication::focusWidget();
+        QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(focus, Qt::Key_X, Qt::AltModifier);
+        QTest::keyRelease(focus, Qt::Key_Alt, Qt::NoModifier);
+        QTest::qWait(50);
+        QVERIFY(openMenu() == nullptr);
+        // The captions keep their text: no "&" letter was added.
+        QCOMPARE(program.main->findChild<QMenu*>(QStringLiteral("fileMenu"))->title(),
+                 QStringLiteral("ファイル"));
     }
 
     void escapeAsksBeforeUnsavedEditsAreDropped()
