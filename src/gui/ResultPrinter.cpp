@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTextLayout>
 
 #include "app/PrintCopy.h"
@@ -200,15 +202,57 @@ void ResultPrinter::PrintCopyAs(QsciScintilla* pane, const PrintCopy& copy, Rang
     RunJobs(jobs);
 }
 
+bool ResultPrinter::MayWritePageFiles(const std::vector<Job>& jobs, const QString& chosenFile)
+{
+    // Each page of a range goes to a file of its own, named after the chosen one, which itself
+    // is never written: the print dialog asked about that one, not about these.
+    constexpr int kMostListed = 10;
+    QStringList listed;
+    int pages = 0;
+    bool replaces = false;
+    for (const Job& job : jobs) {
+        if (job.page <= 0) {
+            continue;
+        }
+        const QString path = FromUtf8(PageOutputPath(chosenFile.toStdString(), job.page));
+        const bool exists = QFileInfo::exists(path);
+        replaces = replaces || exists;
+        if (++pages <= kMostListed) {
+            listed << (exists ? path + QStringLiteral(" (上書き)") : path);
+        }
+    }
+    if (!replaces) {
+        return true;
+    }
+    if (pages > kMostListed) {
+        listed << QStringLiteral("ほか %1 個").arg(pages - kMostListed);
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
+                    QStringLiteral("ページごとに次のファイルに書き出します。すでにあるファイルは"
+                                   "置き換えられます。よろしいですか？\n\n") +
+                        listed.join(QLatin1Char('\n')),
+                    QMessageBox::NoButton, window_);
+    box.setObjectName(QStringLiteral("pageFilesQuestion"));
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 void ResultPrinter::RunJobs(const std::vector<Job>& jobs)
 {
     if (jobs.empty()) {
         return;
     }
-    printing_ = true;
     QPrinter& printer = Printer();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString chosenFile = printer.outputFileName();
+    if (toFile && !MayWritePageFiles(jobs, chosenFile)) {
+        return;  // nothing written
+    }
+    printing_ = true;
 
     std::size_t total = 0;
     for (const Job& job : jobs) {

@@ -59,6 +59,8 @@ private:
     void PrintCopyAs(QsciScintilla* pane, const PrintCopy& copy, Range range, int fromPage,
                      int toPage);
     void RunJobs(const std::vector<Job>& jobs);
+    // Asks before the files of a range's pages replace files that exist; false: write none.
+    bool MayWritePageFiles(const std::vector<Job>& jobs, const QString& chosenFile);
     bool PrintJob(const Job& job, QProgressDialog& progress, std::size_t& linesDone);
     void ShowFailure(const Job& job, const QString& reason);
 

@@ -212,6 +212,41 @@ private slots:
         QCOMPARE(view_->Printing().Printer().outputFileName(), File("prog.pdf"));
     }
 
+    void asksBeforePageFilesReplaceFilesAndWritesNoneWhenTold()
+    {
+        Show(Program(200));
+        QFile old(File("prog[3].pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        for (const QString& answer : {QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}) {
+            ModalAnswerer answerer([&](QWidget* modal) {
+                if (Answered(modal, PrintAnswer::Range, 2, 3)) {
+                    return true;
+                }
+                return ModalAnswerer::ClickInBoxes(answer)(modal);
+            });
+            Click("printButton");
+            QCOMPARE(answerer.boxes.size(), std::size_t{1});
+            const QString question = answerer.boxes[0].text;
+            QVERIFY2(question.contains(File("prog[2].pdf") + QStringLiteral("\n")),
+                     qPrintable(question));
+            QVERIFY2(question.contains(File("prog[3].pdf") + QStringLiteral(" (上書き)")),
+                     qPrintable(question));
+            QCOMPARE(answerer.boxes[0].caption, QStringLiteral("警告"));
+            if (answer.startsWith(QStringLiteral("いいえ"))) {
+                // Nothing at all: not the other page either.
+                QCOMPARE(QDir(Folder()).entryList(QDir::Files),
+                         QStringList{QStringLiteral("prog[3].pdf")});
+                QCOMPARE(dir_->Read("prog[3].pdf"), std::string("keep me"));
+            } else {
+                QCOMPARE(PrintedLines(File("prog[3].pdf")), Numbers(159, 200));
+                QCOMPARE(PrintedLines(File("prog[2].pdf")), Numbers(80, 158));
+            }
+        }
+        QVERIFY(!QFile::exists(File("prog.pdf")));
+    }
+
     void printsTheSelectionThroughTheClipboard()
     {
         Show(Program(200));
