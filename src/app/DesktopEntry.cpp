@@ -39,14 +39,14 @@ std::string ExecLine(const std::string& executable)
 // The keys every one of the program's launchers has.
 std::string CommonKeys(const LauncherTarget& target)
 {
-    const std::string folder = FolderWithoutSeparator(target.executable, kPosixPaths);
+    // No Path key: a working folder would be where a relative output folder of the user's
+    // lands (the program's own folder, /usr/bin when installed).
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Version=1.0\n";
     text += "Name=" + std::string(kLauncherName) + "\n";
     text += "Comment=NCプログラムの数値を小数点無しと小数点有りの間で変換します\n";
     text += "Exec=" + EscapeEntryValue(ExecLine(target.executable)) + "\n";
-    text += "Path=" + EscapeEntryValue(folder) + "\n";
     text += "Icon=" + EscapeEntryValue(target.icon) + "\n";
     text += "Terminal=false\n";
     return text;

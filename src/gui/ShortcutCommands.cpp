@@ -25,7 +25,12 @@ void ConnectShortcutCommands(QWidget* window, QAction* desktopShortcut, QAction*
         ReportProblem(window, platform::CreateDesktopLauncher(platform::ExecutablePath()));
     });
     QObject::connect(sendTo, &QAction::triggered, window, [window] {
-        ReportProblem(window, platform::RegisterOpenWith(platform::ExecutablePath()));
+        std::string notice;
+        const auto problem = platform::RegisterOpenWith(platform::ExecutablePath(), &notice);
+        ReportProblem(window, problem);
+        if (!problem && !notice.empty()) {
+            QMessageBox::information(window, QStringLiteral("確認"), QString::fromStdString(notice));
+        }
     });
 }
 

@@ -124,24 +124,33 @@ std::optional<std::string> InstallMimePackage(const QString& dataFolder)
     return std::nullopt;
 }
 
+// The data folder of the installation the executable belongs to (<prefix>/share), when the
+// desktop searches it; nothing for a copy elsewhere.
+std::optional<QString> SearchedInstallationData(const QString& executablePath)
+{
+    const QString installedData =
+        QDir::cleanPath(QFileInfo(executablePath)
+                            .absoluteDir()
+                            .filePath(QString::fromUtf8(kDataFolderFromExecutable)));
+    for (const QString& searched :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        if (QFileInfo(searched).canonicalFilePath() ==
+            QFileInfo(installedData).canonicalFilePath()) {
+            return installedData;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString LauncherIcon(const QString& executablePath, std::optional<std::string>* problem)
 {
     // Installed: the icon lies in the data folder of the executable's prefix, and that folder is
     // one the desktop searches for icons.
-    const QString installedData =
-        QDir::cleanPath(QFileInfo(executablePath)
-                            .absoluteDir()
-                            .filePath(QString::fromUtf8(kDataFolderFromExecutable)));
-    if (QFileInfo(QDir(installedData).filePath(kInstalledIcon)).isFile()) {
-        for (const QString& searched :
-             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-            if (QFileInfo(searched).canonicalFilePath() ==
-                QFileInfo(installedData).canonicalFilePath()) {
-                return QString::fromLatin1(kIconName);
-            }
-        }
+    if (const auto installedData = SearchedInstallationData(executablePath);
+        installedData && QFileInfo(QDir(*installedData).filePath(kInstalledIcon)).isFile()) {
+        return QString::fromLatin1(kIconName);
     }
     QByteArray icon;
     *problem = ReadResource(kIconResource, &icon);
@@ -188,7 +197,7 @@ std::optional<std::string> CreateDesktopLauncher(const QString& executablePath)
     return std::nullopt;
 }
 
-std::optional<std::string> RegisterOpenWith(const QString& executablePath)
+std::optional<std::string> RegisterOpenWith(const QString& executablePath, std::string* notice)
 {
     if (auto problem = CheckExecutable(executablePath)) {
         return problem;
@@ -207,9 +216,33 @@ std::optional<std::string> RegisterOpenWith(const QString& executablePath)
             problems += (problems.empty() ? "" : "\n") + *found;
         }
     };
-    collect(WriteEntry(QDir(data).filePath(QStringLiteral("applications")), kOpenWithEntryFileName,
-                       OpenWithEntry(target)));
-    collect(InstallMimePackage(data));
+    // The package's own entry already offers the program for NC programs: a second one of the
+    // same name would only stand beside it in every menu.
+    const auto installedData = SearchedInstallationData(executablePath);
+    const bool installedEntry =
+        installedData &&
+        QFileInfo(QDir(*installedData).filePath(QStringLiteral("applications/dotshift.desktop")))
+            .isFile();
+    if (installedEntry) {
+        if (notice != nullptr) {
+            *notice = "「このアプリケーションで開く」にはインストール済みのドットシフトがすでに"
+                      "あります。Thunar の「送る」を登録しました。";
+        }
+    } else {
+        const QString applications = QDir(data).filePath(QStringLiteral("applications"));
+        const auto written = WriteEntry(applications, kOpenWithEntryFileName, OpenWithEntry(target));
+        collect(written);
+        collect(InstallMimePackage(data));
+        if (!written) {
+            // GIO's file managers find an entry for a type only through the folder's cache.
+            const auto status = RunTool(QStringLiteral("update-desktop-database"), {applications},
+                                        kMimeToolMilliseconds);
+            if (status.has_value() && *status != 0) {
+                collect(Problem(applications + QStringLiteral(
+                                                   " の一覧を更新できません (update-desktop-database)")));
+            }
+        }
+    }
     collect(WriteEntry(QDir(data).filePath(QStringLiteral("Thunar/sendto")), kSendToEntryFileName,
                        SendToEntry(target)));
     if (problems.empty()) {

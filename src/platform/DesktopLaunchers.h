@@ -15,9 +15,12 @@ namespace dotshift::platform {
 // trusted where the desktop keeps such a mark.
 std::optional<std::string> CreateDesktopLauncher(const QString& executablePath);
 
-// The "Open With" entry for NC programs in the user's applications folder, the NC program type
-// installed for the user, and Thunar's "Send To" entry.
-std::optional<std::string> RegisterOpenWith(const QString& executablePath);
+// The "Open With" entry for NC programs in the user's applications folder (the user's desktop
+// database refreshed after it), the NC program type installed for the user, and Thunar's "Send
+// To" entry. An installed program whose own entry the desktop already finds gets only the "Send
+// To" entry, and *notice says in one line that "Open With" is there already.
+std::optional<std::string> RegisterOpenWith(const QString& executablePath,
+                                            std::string* notice = nullptr);
 
 // The icon the launchers name: the theme icon "dotshift" when the executable belongs to an
 // installation whose icons the desktop finds, else a copy of the icon in the user's data folder

@@ -49,7 +49,6 @@ TEST(DesktopEntryTest, ExecLineSpellsABackslashWithFourAndADollarWithTwo)
     // The string escapes come over the quoting, so one backslash in the path is four in the file.
     const std::string text = DesktopLauncher({"/x\\y/$z/dotshift", "dotshift"});
     EXPECT_NE(text.find("\nExec=\"/x\\\\\\\\y/\\\\$z/dotshift\" %f\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nPath=/x\\\\y/$z\n"), std::string::npos) << text;
 }
 
 TEST(DesktopEntryTest, ProgramPathWithPercentRunsThroughEnv)
@@ -63,7 +62,7 @@ TEST(DesktopEntryTest, ProgramPathWithPercentRunsThroughEnv)
         std::string::npos);
 }
 
-TEST(DesktopEntryTest, LauncherStartsTheExecutableWithOneFileFromItsFolder)
+TEST(DesktopEntryTest, LauncherStartsTheExecutableWithOneFileAndNoWorkingFolder)
 {
     EXPECT_EQ(DesktopLauncher({"/opt/nc tools/dotshift", "/home/u/.local/share/dotshift/a.png"}),
               "[Desktop Entry]\n"
@@ -72,11 +71,14 @@ TEST(DesktopEntryTest, LauncherStartsTheExecutableWithOneFileFromItsFolder)
               "Name=NCドットシフト\n"
               "Comment=NCプログラムの数値を小数点無しと小数点有りの間で変換します\n"
               "Exec=\"/opt/nc tools/dotshift\" %f\n"
-              "Path=/opt/nc tools\n"
               "Icon=/home/u/.local/share/dotshift/a.png\n"
               "Terminal=false\n");
-    // A program in the root folder keeps the root as its working folder.
-    EXPECT_NE(DesktopLauncher({"/dotshift", "dotshift"}).find("\nPath=/\n"), std::string::npos);
+    // A working folder would be where a relative output folder lands: /usr/bin, when installed.
+    const LauncherTarget installed{"/usr/bin/dotshift", "dotshift"};
+    for (const std::string& entry :
+         {DesktopLauncher(installed), OpenWithEntry(installed), SendToEntry(installed)}) {
+        EXPECT_EQ(entry.find("\nPath="), std::string::npos) << entry;
+    }
 }
 
 TEST(DesktopEntryTest, OnlyTheOpenWithEntryDeclaresTheNcProgramType)

@@ -180,6 +180,7 @@ private slots:
                                 QStringLiteral(".config/user-dirs.dirs"),
                                 QStringLiteral(".local/share/Thunar/sendto/dotshift.desktop"),
                                 QStringLiteral(".local/share/applications/dotshift-user.desktop"),
+                                QStringLiteral(".local/share/applications/mimeinfo.cache"),
                                 QStringLiteral(".local/share/dotshift/dotshift.png"),
                                 QStringLiteral(".local/share/mime/packages/dotshift.xml"),
                                 QStringLiteral("デスクトップ/NCドットシフト.desktop"),
@@ -296,6 +297,36 @@ private slots:
         QCOMPARE(platform::LauncherIcon(program, &problem),
                  data_ + QStringLiteral("/dotshift/dotshift.png"));
         QVERIFY(!problem.has_value());
+    }
+
+    void installedProgramRegistersOnlyWhatItsPackageLacks()
+    {
+        // An installed copy: its package's entry lies in a data folder the desktop searches.
+        const QString prefix = Q(dir_->Path("prefix"));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+        QVERIFY(QFile(prefix + QStringLiteral("/share/applications/dotshift.desktop"))
+                    .open(QIODevice::WriteOnly));
+        const QString program = prefix + QStringLiteral("/bin/dotshift");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        environment_->Set("XDG_DATA_DIRS", (prefix + QStringLiteral("/share:/usr/share")).toUtf8());
+        std::string notice;
+        QVERIFY(!platform::RegisterOpenWith(program, &notice).has_value());
+        QVERIFY(!QFileInfo::exists(data_ + QStringLiteral("/applications/dotshift-user.desktop")));
+        QVERIFY(QFileInfo(data_ + QStringLiteral("/Thunar/sendto/dotshift.desktop")).isFile());
+        QVERIFY2(QString::fromStdString(notice).contains(QStringLiteral("すでに")), notice.c_str());
+
+        // A copy of its own: the entry, and the user's desktop database that GIO reads it from.
+        if (QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
+            QSKIP("update-desktop-database not found (Debian package desktop-file-utils)");
+        }
+        environment_->Set("XDG_DATA_DIRS", "/usr/share");
+        notice.clear();
+        QVERIFY(!platform::RegisterOpenWith(program, &notice).has_value());
+        QVERIFY(notice.empty());
+        QVERIFY(QFileInfo(data_ + QStringLiteral("/applications/dotshift-user.desktop")).isFile());
+        const QByteArray cache = ReadFile(data_ + QStringLiteral("/applications/mimeinfo.cache"));
+        QVERIFY2(cache.contains("text/x-nc-program=dotshift-user.desktop;"), cache.constData());
     }
 
     void homepageIsTheManualOrTheConfiguredAddress()
