@@ -36,7 +36,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for wanted in ./usr/bin/dotshift ./usr/bin/dotshift-cli \
     ./usr/share/applications/dotshift.desktop ./usr/share/mime/packages/dotshift.xml \
     ./usr/share/man/man1/dotshift.1.gz ./usr/share/man/man1/dotshift-cli.1.gz \
-    ./usr/share/doc/dotshift/copyright ./usr/share/doc/dotshift/manual/index.html \
+    ./usr/share/doc/dotshift/copyright ./usr/share/doc/dotshift/docs/manual/index.html \
     ./usr/share/icons/hicolor/scalable/apps/dotshift.svg; do
   grep -qxF "$wanted" <<<"$contents" || fail "$wanted is not in the package"
 done
@@ -51,6 +51,15 @@ mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/share/mime/packages/dotshift.xml" "$source/packaging/dotshift-mime.xml" ||
   fail "the installed MIME data differs from packaging/dotshift-mime.xml"
+
+# What the installed README and manual show resolves inside the package: no broken image.
+doc=$work/root/usr/share/doc/dotshift
+for image in $(grep -oE '\]\(docs/[^)]+\.png\)' "$source/README.md" | sed -E 's/^\]\(//; s/\)$//'); do
+  [ -f "$doc/$image" ] || fail "README's image $image is not installed beside it"
+done
+for image in $(grep -oE 'src="[^"]+"' "$doc/docs/manual/index.html" | sed -E 's/^src="//; s/"$//'); do
+  [ -f "$doc/docs/manual/$image" ] || fail "the manual's image $image is not installed"
+done
 
 # lintian: no error and no hardening tag of any severity (some are only "I:"). The placeholder maintainer address is an error of
 # its own (in the control data and the changelog) until DOTSHIFT_CONTACT names a real one.

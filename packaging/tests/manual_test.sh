@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The user manual must read offline: every link and image points into the manual itself or at
-# a file installed beside it (the screenshots of docs/), and every in-page link has its target.
+# a file that resolves from the page's folder (the screenshots in docs/, one folder up, as they
+# are installed too), and every in-page link has its target.
 # Usage: manual_test.sh DOCS_DIR   (the folder that holds manual/ and the screenshots)
 set -uo pipefail
 
@@ -24,8 +25,9 @@ while IFS= read -r ref; do
       fi
       ;;
     *)
-      if [ ! -f "$docs/manual/$ref" ] && [ ! -f "$docs/$ref" ]; then
-        echo "FAIL: $ref is neither in $docs/manual nor in $docs"
+      # Resolved as a browser does, from the page's own folder.
+      if [ ! -f "$docs/manual/$ref" ]; then
+        echo "FAIL: $ref does not resolve from $docs/manual"
         failed=1
       fi
       ;;

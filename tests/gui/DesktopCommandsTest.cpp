@@ -333,7 +333,8 @@ private slots:
     {
         const QString prefix = Q(dir_->Path("prefix"));
         const QString program = prefix + QStringLiteral("/bin/dotshift");
-        const QString installed = prefix + QStringLiteral("/share/doc/dotshift/manual/index.html");
+        const QString installed =
+            prefix + QStringLiteral("/share/doc/dotshift/docs/manual/index.html");
         const QString source = Q(dir_->Write("source-manual.html", "<html></html>"));
         QCOMPARE(platform::InstalledManualPath(program), installed);
 
