@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -296,6 +297,27 @@ private slots:
         QCOMPARE(program.Find<QLineEdit>(QStringLiteral("sourcePathEdit"))->text(),
                  QString::fromStdString(first));
         QCOMPARE(program.main->Settings().recentFiles[1], std::string());
+    }
+
+    void sourcePaneShowsTheStartOfAHugeLineAndCopiesItWhole()
+    {
+        // One line of megabytes (blocks ending in ";"): laid out whole, every paint took seconds.
+        std::string line;
+        while (line.size() < (4u << 20)) {
+            line += "G01X1000Y-2500;";
+        }
+        Program program(settings_);
+        program.main->SourceDocument().Load(ProgramText::FromBytes(line));
+        program.main->DocumentReplaced();
+        program.main->ShowDocumentStart();
+        auto* pane = program.Find<DocumentView>(QStringLiteral("sourcePane"));
+        pane->viewport()->repaint();
+        const QFontMetrics metrics(pane->font());
+        QVERIFY(
+            pane->horizontalScrollBar()->maximum() <=
+            metrics.horizontalAdvance(QString(DocumentView::kShownCharacters, QLatin1Char('0'))));
+        pane->SelectAll();
+        QCOMPARE(pane->SelectedText().size(), static_cast<qsizetype>(line.size()));
     }
 
     void sourcePaneSelectsAndCopies()
