@@ -360,6 +360,29 @@ std::size_t LastBitBefore(const std::vector<std::uint64_t>& bits, std::size_t en
     }
 }
 
+// Whether any bit of `bits` in [begin, end) is set.
+bool AnyBitIn(const std::vector<std::uint64_t>& bits, std::size_t begin, std::size_t end)
+{
+    if (begin >= end) {
+        return false;
+    }
+    const std::size_t first = begin / 64;
+    const std::size_t last = (end - 1) / 64;
+    for (std::size_t word = first; word <= last; ++word) {
+        std::uint64_t mask = ~0ULL;
+        if (word == first) {
+            mask &= ~0ULL << (begin % 64);
+        }
+        if (word == last && end % 64 != 0) {
+            mask &= ~0ULL >> (64 - end % 64);
+        }
+        if ((bits[word] & mask) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 template <bool kWithPoint>
@@ -371,8 +394,9 @@ void LineConverter::ScanMarked(std::string_view line)
          i = LastBitBefore(numberBits_, end, false)) {
         const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
         if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
-            const std::size_t point = LastBitBefore(pointBits_, end, true);
-            const bool collectedPoint = point != std::string_view::npos && point > i;
+            // Only the word's own bytes: a search for the last point before it would walk a
+            // long line without points back to its start for every word.
+            const bool collectedPoint = AnyBitIn(pointBits_, i + 1, end);
             if (collectedPoint != kWithPoint) {
                 const std::size_t newBegin = texts_.size();
                 if (ConvertNumber(line, i, end, texts_)) {

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "app/ProgramText.h"
 #include "engine/TextEncoding.h"
 
@@ -70,13 +72,24 @@ void ChangeMarker::MarkVisibleLines()
             continue;
         }
         // The pane holds UTF-8: a column counts the bytes of the decoded text before the word.
+        // The line is decoded once, piece by piece from one mark to the next (a mark starts at
+        // an address letter, so every piece starts and ends between characters); decoding from
+        // the line's start for every mark made a long line cost the square of its words.
         const std::string_view bytes = document_->Line(line);
         const long lineStart = pane_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                     static_cast<unsigned long>(line));
+        std::size_t decodedBytes = 0;  // of the line, decoded so far
+        std::size_t column = 0;        // their length in UTF-8
         for (std::size_t i = begin; i < end; ++i) {
             const ChangeMarks::Mark& mark = marks_.At(i);
-            const std::size_t column =
-                DecodeToUtf8(bytes.substr(0, mark.column), document_->Encoding()).size();
+            const std::size_t markByte = std::min<std::size_t>(mark.column, bytes.size());
+            if (markByte < decodedBytes) {
+                decodedBytes = column = 0;  // out of order: count again from the line's start
+            }
+            column += DecodeToUtf8(bytes.substr(decodedBytes, markByte - decodedBytes),
+                                   document_->Encoding())
+                          .size();
+            decodedBytes = markByte;
             pane_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE,
                                  static_cast<unsigned long>(i + 1));
             pane_->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE,

@@ -81,6 +81,16 @@ QString DocumentView::LineText(long line) const
         DecodeToUtf8(document_->Line(static_cast<std::size_t>(line)), document_->Encoding()));
 }
 
+QString DocumentView::ShownText(long line) const
+{
+    // Decoding only the bytes that can give that many characters (a UTF-8 character takes at most
+    // four): a character cut at their end falls beyond what is shown.
+    const std::string_view bytes = document_->Line(static_cast<std::size_t>(line));
+    return QString::fromStdString(
+               DecodeToUtf8(bytes.substr(0, 4 * kShownCharacters), document_->Encoding()))
+        .left(kShownCharacters);
+}
+
 void DocumentView::UpdateScrollBars()
 {
     verticalScrollBar()->setRange(0,
@@ -117,7 +127,7 @@ DocumentView::Place DocumentView::PlaceAt(QPoint point) const
     const QFontMetrics metrics(font());
     const long row = point.y() < 0 ? -1 : point.y() / metrics.lineSpacing();
     const long line = std::clamp(FirstVisibleLine() + row, 0L, LineCount() - 1);
-    const QString text = LineText(line);
+    const QString text = ShownText(line);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;
     // The boundary nearest to the point.
     qsizetype column = 0;
@@ -239,7 +249,7 @@ void DocumentView::paintEvent(QPaintEvent*)
     int widest = widestSeen_;
     for (long row = 0; row <= VisibleRows() && first + row < count; ++row) {
         const long line = first + row;
-        const QString text = LineText(line);
+        const QString text = ShownText(line);
         const int top = static_cast<int>(row) * rowHeight;
         const int baseline = top + metrics.ascent();
         painter.setPen(palette().color(QPalette::Text));

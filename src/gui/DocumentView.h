@@ -15,6 +15,11 @@ class DocumentView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // The characters of a line that are painted: a program of one line of megabytes (blocks
+    // ending in ";" without breaks) was laid out whole at every paint, seconds each, and its far
+    // end lay beyond what the painter can place. Copying takes the whole line.
+    static constexpr qsizetype kShownCharacters = 10000;
+
     explicit DocumentView(QWidget* parent = nullptr);
 
     void SetDocument(const RunDocument* document);
@@ -54,6 +59,7 @@ private:
     int VisibleRows() const;
     long LineCount() const;
     QString LineText(long line) const;
+    QString ShownText(long line) const;
     Place PlaceAt(QPoint point) const;
     // The selection in document order, clamped to the document as it is now.
     std::pair<Place, Place> Selection() const;

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLayout>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/BrowseOutputFolder.h"
@@ -31,6 +33,7 @@
 #include "app/RefusedCharacters.h"
 #include "app/SelectSourceFile.h"
 #include "app/SettingsFile.h"
+#include "app/SettingsFileReader.h"
 #include "gui/Controls.h"
 #include "gui/DocumentView.h"
 #include "gui/MenuKeys.h"
@@ -346,8 +349,10 @@ void MainWindow::BuildMenus()
 
 void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
 {
-    const auto bytes = platform::ReadWholeFile(settingsPath_);
-    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(bytes.value_or("")));
+    const SettingsFileContents contents =
+        ReadSettingsFile(QFile::encodeName(settingsPath_).toStdString());
+    settingsRefused_ = contents.refused;
+    const LoadedSettings loaded = LoadSettings(SettingsFile::FromBytes(contents.bytes));
     settings_ = loaded.settings;
     // The stored place is the client area's, as it is saved; the size is the window's own.
     layout()->activate();
@@ -371,6 +376,15 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         ShowStoredChoices();
+        if (settingsRefused_) {
+            // Once the window is up and the event loop runs (a termination signal still ends it).
+            QTimer::singleShot(0, this, [this] {
+                ShowMessage(
+                    *settingsRefused_ +
+                        "\n既定の設定で起動します。終了時にもこのファイルには書き込みません。",
+                    "確認", MessageIcon::Warning);
+            });
+        }
     }
     QMainWindow::showEvent(event);
 }
@@ -386,14 +400,30 @@ void MainWindow::ShowStoredChoices()
 void MainWindow::SaveSettingsFile()
 {
     TakeChoicesIntoSettings(*this);
+    screenSaver_.SetActive(true);
+    if (settingsRefused_) {
+        return;  // said at the start
+    }
     // Read afresh: lines that are not ours, written meanwhile by anyone, are kept.
-    SettingsFile file =
-        SettingsFile::FromBytes(platform::ReadWholeFile(settingsPath_).value_or(""));
+    const SettingsFileContents contents =
+        ReadSettingsFile(QFile::encodeName(settingsPath_).toStdString());
+    if (contents.refused) {
+        QMessageBox::critical(this, QStringLiteral("Dotshift"),
+                              Q(*contents.refused + "\n設定は保存しません。"));
+        return;
+    }
+    SettingsFile file = SettingsFile::FromBytes(contents.bytes);
     SaveSettings(file, settings_, WindowPosition{geometry().x(), geometry().y()});
+    // A file made read-only is not replaced (the folder may still allow it): a failed write.
+    const QFileInfo existing(settingsPath_);
+    if (existing.exists() && !existing.isWritable()) {
+        QMessageBox::critical(this, QStringLiteral("Dotshift"),
+                              existing.absoluteFilePath() + QStringLiteral(" に書き込めません"));
+        return;
+    }
     if (const auto problem = platform::WriteFileAtomically(settingsPath_, file.ToBytes())) {
         QMessageBox::critical(this, QStringLiteral("Dotshift"), Q(problem->message));
     }
-    screenSaver_.SetActive(true);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QElapsedTimer>
@@ -129,6 +130,8 @@ private:
     void FeedResultPane();
 
     QString settingsPath_;
+    // Why the settings file was not read; such a file is never written.
+    std::optional<std::string> settingsRefused_;
     AppSettings settings_;
     std::string outputPath_;
     bool abortRequested_ = false;

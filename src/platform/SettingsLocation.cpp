@@ -23,13 +23,15 @@ QString SettingsFilePathFor(const QString& executablePath, const QString& config
         QString::fromStdString(SettingsFileName(executable.fileName().toStdString()));
     const QFileInfo folder(executable.absolutePath());
     const QFileInfo besideFile(beside);
-    // A program installed under /usr keeps no settings there, not even when root can write.
+    // A file that is there is the settings file, writable or not: starting from the defaults
+    // beside it would hide the user's settings. A program installed under /usr creates none
+    // there, not even when root can write.
     const bool installed = executable.absolutePath().startsWith(QStringLiteral("/usr/"));
-    const bool besideUsable =
-        besideFile.exists() ? besideFile.isWritable() : folder.isWritable() && !installed;
-    const QString path =
-        QString::fromStdString(SettingsPathFor(executable.absoluteFilePath().toStdString(),
-                                               besideUsable, false, configHome.toStdString()));
+    const bool besideExists = besideFile.exists();
+    const bool besideWritable = !besideExists && folder.isWritable() && !installed;
+    const QString path = QString::fromStdString(
+        SettingsPathFor(executable.absoluteFilePath().toStdString(), besideWritable, besideExists,
+                        configHome.toStdString()));
     // The user's folder may not exist yet; without it no setting could ever be saved.
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;

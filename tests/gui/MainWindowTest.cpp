@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -22,6 +23,7 @@
 
 #include <memory>
 
+#include "app/SettingsFile.h"
 #include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/MainWindow.h"
@@ -334,6 +336,27 @@ private slots:
         QVERIFY(log->isReadOnly());
     }
 
+    void sourcePaneShowsTheStartOfAHugeLineAndCopiesItWhole()
+    {
+        // One line of megabytes (blocks ending in ";"): laid out whole, every paint took seconds.
+        std::string line;
+        while (line.size() < (4u << 20)) {
+            line += "G01X1000Y-2500;";
+        }
+        Program program(settings_);
+        program.main->SourceDocument().Load(ProgramText::FromBytes(line));
+        program.main->DocumentReplaced();
+        program.main->ShowDocumentStart();
+        auto* pane = program.Find<DocumentView>(QStringLiteral("sourcePane"));
+        pane->viewport()->repaint();
+        const QFontMetrics metrics(pane->font());
+        QVERIFY(
+            pane->horizontalScrollBar()->maximum() <=
+            metrics.horizontalAdvance(QString(DocumentView::kShownCharacters, QLatin1Char('0'))));
+        pane->SelectAll();
+        QCOMPARE(pane->SelectedText().size(), static_cast<qsizetype>(line.size()));
+    }
+
     void sourcePaneSelectsAndCopies()
     {
         Program program(settings_);
@@ -412,6 +435,58 @@ private slots:
         QVERIFY(again.main->findChild<QAction*>(QStringLiteral("alignDigitsAction3"))->isChecked());
         QCOMPARE(again.main->Settings().noTrailingZeros, std::string("Y"));
         QCOMPARE(again.main->Settings().increment, 4);
+    }
+
+    void refusedSettingsFileIsSaidAndNeverWrittenBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("FIFO") << "fifo" << "は通常のファイルではありません (FIFO)";
+        QTest::newRow("link to /dev/zero") << "zero" << "は通常のファイルではありません (デバイス)";
+        QTest::newRow("megabytes") << "large" << "は大きすぎます";
+    }
+
+    void refusedSettingsFileIsSaidAndNeverWrittenBack()
+    {
+        // Once hung the start forever (a FIFO) or read until memory ran out (/dev/zero).
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        const std::string path = settings_.toStdString();
+        const std::string large = "[Main]\r\nReng=4\r\n" + std::string(2 << 20, ';');
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        } else if (kind == "zero") {
+            std::filesystem::create_symlink("/dev/zero", path);
+        } else {
+            dir_->Write("dotshift.INI", large);
+        }
+        ModalAnswerer answerer(ModalAnswerer::ClickInBoxes(QStringLiteral("OK")));
+        {
+            Program program(settings_);
+            QTRY_COMPARE(answerer.boxes.size(), std::size_t{1});
+            QCOMPARE(answerer.boxes[0].caption, QStringLiteral("確認"));
+            QCOMPARE(answerer.boxes[0].text,
+                     QStringLiteral("設定ファイル ") + settings_ + ' ' + why +
+                         (kind == "large" ? QStringLiteral(" (2,097,168 バイト、設定ファイルは "
+                                                           "1,048,576 バイトまで)")
+                                          : QString()) +
+                         QStringLiteral("\n既定の設定で起動します。終了時にもこのファイルには書き込"
+                                        "みません。"));
+            QCOMPARE(program.main->Settings().increment,
+                     LoadSettings(SettingsFile::FromBytes("")).settings.increment);
+            program.main->close();
+        }
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});  // nothing more said at the close
+        struct stat info {};
+        QCOMPARE(::lstat(path.c_str(), &info), 0);
+        if (kind == "fifo") {
+            QVERIFY(S_ISFIFO(info.st_mode));
+        } else if (kind == "zero") {
+            QCOMPARE(std::filesystem::read_symlink(path).string(), std::string("/dev/zero"));
+        } else {
+            QVERIFY(dir_->Read("dotshift.INI") == large);
+        }
+        QVERIFY(!std::filesystem::exists(dir_->Path("cfg")));
     }
 
     void commandLineTakesTheFirstArgumentWithASeparator()

@@ -206,8 +206,14 @@ private slots:
         ConversionReview review;
         review.marks.Add(0, 4, 6, 'X', "1000");
         review.marks.Add(1, 0, 7, 'Y', "-2500");
-        view_->HandOver(ProgramText::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"), "log",
-                        dir_->Path("out.nc"), std::move(review));
+        // Several words on a line between kana, one of them recorded out of order.
+        review.marks.Add(2, 4, 6, 'X', "1000");
+        review.marks.Add(2, 24, 6, 'Z', "3000");
+        review.marks.Add(2, 14, 6, 'Y', "2000");
+        view_->HandOver(
+            ProgramText::FromBytes("(\x83\x4C)X1.000\r\nY-2.500\r\n"
+                                   "(\x83\x4C)X1.000(\x83\x4C)Y2.000(\x83\x4C)Z3.000\r\n"),
+            "log", dir_->Path("out.nc"), std::move(review));
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
         QsciScintilla* pane = view_->ConvertedPane();
@@ -216,6 +222,11 @@ private slots:
         QCOMPARE(view_->WordBeforeAt(10), QStringLiteral("X1000"));
         QCOMPARE(view_->WordBeforeAt(2), QString());
         QCOMPARE(view_->WordBeforeAt(secondLine + 3), QStringLiteral("Y-2500"));
+        const int thirdLine = pane->positionFromLineIndex(2, 0);
+        QCOMPARE(view_->WordBeforeAt(thirdLine + 5), QStringLiteral("X1000"));
+        QCOMPARE(view_->WordBeforeAt(thirdLine + 16), QStringLiteral("Y2000"));
+        QCOMPARE(view_->WordBeforeAt(thirdLine + 27), QStringLiteral("Z3000"));
+        QCOMPARE(view_->WordBeforeAt(thirdLine + 23), QString());
     }
 
     void largeTextsReachThePaneWhole()
