@@ -61,6 +61,12 @@ void UpdateTabStops(QButtonGroup* group)
     }
 }
 
+}  // namespace
+
+void FitToScreen(QWidget* window);
+
+namespace {
+
 class CentreOnShow : public QObject {
 public:
     explicit CentreOnShow(QWidget* window) : QObject(window), window_(window)
@@ -72,6 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == window_ && event->type() == QEvent::Show) {
+            FitToScreen(window_);
             const QWidget* parent = window_->parentWidget();
             const QScreen* screen = parent != nullptr ? parent->screen() : window_->screen();
             if (screen == nullptr) {
@@ -222,6 +229,37 @@ QRect KeepOnScreen(const QRect& outer)
 }
 
 }  // namespace
+
+QSize ClientRoomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr && window->parentWidget() != nullptr) {
+        screen = window->parentWidget()->screen();
+    }
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    // Before the window manager has framed the window its frame is a guess, and the frames of
+    // windows of different kinds differ by a pixel or two: keep a little spare.
+    const bool framed = window->frameGeometry() != window->geometry();
+    const int spare = framed ? 0 : 4;
+    const QMargins frame = WindowFrame(window) + QMargins(spare, spare, spare, spare);
+    return screen->availableGeometry().size().shrunkBy(frame);
+}
+
+void FitToScreen(QWidget* window)
+{
+    const QSize room = ClientRoomOnScreen(window);
+    const QSize size = window->size();
+    if (size.width() <= room.width() && size.height() <= room.height()) {
+        return;
+    }
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    window->resize(size.boundedTo(room));
+}
 
 void PlaceWindow(QWidget* window, const QRect& clientArea)
 {

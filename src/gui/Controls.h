@@ -43,8 +43,17 @@ void TabStopOnChecked(QButtonGroup* group);
 // frame of the window it belongs to, or else a common one.
 QMargins WindowFrame(const QWidget* window);
 
-// Centres the window on its parent's screen each time it is shown, its frame included.
+// Centres the window on its parent's screen each time it is shown, its frame included, shrunk
+// first where it is larger than that screen (FitToScreen).
 void CentreOnScreenWhenShown(QWidget* window);
+
+// The room a window's client area has on the screen it opens on (its own, or its parent's, or
+// the primary one): the screen's free area less the window's frame.
+QSize ClientRoomOnScreen(const QWidget* window);
+
+// Shrinks a top-level window whose size, with its frame, is larger than its screen, so that it
+// fits: its contents (panes, lists) take less room instead of running off the screen.
+void FitToScreen(QWidget* window);
 
 // Places a top-level window's client area (its geometry()), moved as little as needed for the
 // window with its frame to lie whole on one screen (the one that shows most of it, or the

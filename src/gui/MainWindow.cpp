@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -217,7 +218,16 @@ void MainWindow::PlaceControls()
     auto place = [scale](QWidget* widget, QRect designed) {
         widget->setGeometry(Scaled(designed, scale));
     };
-    central_->setFixedSize(QSize(502, 446) * scale);
+    // The designed height, or what the screen has room for: a large font on a small screen
+    // takes its room from the two panes at the bottom, never from the status bar.
+    const int designedHeight = Scaled(446, scale);
+    const int barsHeight = menuBar()->sizeHint().height() + Scaled(21, scale);
+    const int panesTop = Scaled(252, scale);
+    const int leastPaneHeight = Scaled(60, scale);
+    const int centralHeight =
+        std::clamp(ClientRoomOnScreen(this).height() - barsHeight, panesTop + leastPaneHeight,
+                   std::max(designedHeight, panesTop + leastPaneHeight));
+    central_->setFixedSize(Scaled(502, scale), centralHeight);
     place(pathPanel_, QRect(0, 0, 502, 229));
     PlaceLabeledField(sourcePathEdit_, Scaled(QRect(5, 20, 380, 20), scale));
     PlaceLabeledField(outputFolderEdit_, Scaled(QRect(5, 80, 380, 20), scale));
@@ -238,8 +248,9 @@ void MainWindow::PlaceControls()
         place(items[i], QRect(6, 18 + i * 16, 146, 16));
     }
     place(outputCaption_, QRect(0, 236, 502, 14));
-    place(sourcePane_, QRect(0, 252, 273, 194));
-    place(logPane_, QRect(280, 252, 221, 194));
+    sourcePane_->setGeometry(0, panesTop, Scaled(273, scale), centralHeight - panesTop);
+    logPane_->setGeometry(Scaled(280, scale), panesTop, Scaled(221, scale),
+                          centralHeight - panesTop);
     progressBar_->setFixedWidth(Scaled(100, scale));
     statusLabel_->setMinimumWidth(Scaled(50, scale));
     statusBar()->setFixedHeight(Scaled(21, scale));
@@ -375,6 +386,14 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     if (!shownOnce_) {
         shownOnce_ = true;
+        // The screen it opens on is known now: the window takes the room it has there, and
+        // moves as little as needed to lie whole on it.
+        auto fit = [this] {
+            PlaceControls();
+            PlaceWindow(this, QRect(geometry().topLeft(), size()));
+        };
+        fit();
+        connect(windowHandle(), &QWindow::screenChanged, this, fit);
         ShowStoredChoices();
         if (settingsRefused_) {
             // Once the window is up and the event loop runs (a termination signal still ends it).
