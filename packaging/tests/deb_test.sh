@@ -42,7 +42,7 @@ for wanted in ./usr/bin/dotshift ./usr/bin/dotshift-cli \
 done
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for wanted in fonts-ipafont-gothic qt6-translations-l10n; do
+for wanted in fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n; do
   grep -qw "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted: $recommends"
 done
 

@@ -18,8 +18,10 @@ QFont Proportional()
 QFont Monospaced()
 {
     QFont font;
+    // Noto's monospaced face before IPA Gothic, whose screen bitmaps draw "." as ",".
     font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("ＭＳ ゴシック"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+                      QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("monospace")});
     font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
     return font;

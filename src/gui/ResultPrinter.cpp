@@ -78,7 +78,10 @@ QPrinter& ResultPrinter::Printer()
 ResultPrinter::PrintCopy ResultPrinter::TakeDocument(const QsciScintilla* pane)
 {
     PrintCopy copy;
+    // Paper has no bitmap strikes: IPA Gothic's outlines print a round point, and its half and
+    // full widths are what the pages are counted in. The pane's size is kept.
     copy.font = pane->font();
+    copy.font.setFamily(QStringLiteral("IPAGothic"));
     const int height = PixelHeight(copy.font);
     copy.linesPerPage = LinesPerPage(height);
 

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 
 namespace dotshift::TextPane {
@@ -96,10 +97,22 @@ void FitLineNumbers(QsciScintilla* pane)
     pane->setMarginWidth(0, QString(digits, QLatin1Char('0')));
 }
 
+QString FontFamily()
+{
+    // A program is read for its decimal points. IPA Gothic draws the screen sizes from bitmaps in
+    // which "." and "," are the same slanted mark on the baseline (X-15.000 reads X-15,000); the
+    // monospaced Noto CJK face draws a round point at every size. IPA Gothic where it is missing.
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Noto Sans Mono CJK JP"))
+            ? QStringLiteral("Noto Sans Mono CJK JP")
+            : QStringLiteral("IPAGothic");
+    return family;
+}
+
 void SetFontSize(QsciScintilla* pane, int pointSize)
 {
     // The pane takes only one family, by its Latin name, and a point size.
-    QFont font(QStringLiteral("IPAGothic"));
+    QFont font(FontFamily());
     font.setPointSize(pointSize > 0 ? pointSize : 10);
     pane->setFont(font);
     pane->setMarginsFont(font);

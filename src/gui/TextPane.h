@@ -19,6 +19,9 @@ QsciScintilla* Create(QWidget* parent, const QString& objectName, int pointSize)
 
 void SetFontSize(QsciScintilla* pane, int pointSize);
 
+// The panes' font family: monospaced Japanese whose "." and "," differ plainly on the screen.
+QString FontFamily();
+
 // Sizes the line number margin for the pane's last line number, so that no digit is cut.
 void FitLineNumbers(QsciScintilla* pane);
 

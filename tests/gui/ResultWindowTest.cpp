@@ -1,6 +1,7 @@
 // The result viewer: saving byte for byte, edited text, failures, tabs and its place.
 #include <Qsci/qsciscintilla.h>
 
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QApplication>
@@ -115,6 +116,44 @@ private slots:
         // Room for "1000001" and some on either side: the first digit is not cut.
         QVERIFY2(pane->marginWidth(0) >= digits.horizontalAdvance(QStringLiteral("10000010")),
                  qPrintable(QString::number(pane->marginWidth(0))));
+    }
+
+    void decimalPointAndCommaLookPlainlyDifferent()
+    {
+        // As the pane draws them, at the sizes a user chooses: a point keeps above the baseline,
+        // a comma's tail goes below it.
+        for (const int pointSize : {8, 9, 10, 11, 12, 14}) {
+            settings_.resultFontSize = pointSize;
+            view_->show();
+            const QFont font = view_->ConvertedPane()->font();
+            auto lowestInk = [&](QChar character) {
+                QImage image(64, 64, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPoint(16, 40), QString(character));
+                painter.end();
+                int lowest = -1;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (qGray(image.pixel(x, y)) < 192) {
+                            lowest = y;
+                        }
+                    }
+                }
+                return lowest;
+            };
+            const int point = lowestInk(QLatin1Char('.'));
+            const int comma = lowestInk(QLatin1Char(','));
+            QVERIFY2(point >= 0 && point <= 40 && comma > point,
+                     qPrintable(QStringLiteral("%1 pt %2: point ends at %3, comma at %4")
+                                    .arg(pointSize)
+                                    .arg(font.family())
+                                    .arg(point)
+                                    .arg(comma)));
+            view_->hide();
+        }
     }
 
     void refusesWhatCannotBeSaved()
