@@ -30,7 +30,8 @@ void ShowManualWindow(QWidget* parent, const QUrl& manual)
     layout->addWidget(buttons);
     // As large as a page is wide, but never larger than the screen it opens on.
     QSize size(820, 680);
-    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen =
+            parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     }
     window->resize(size);

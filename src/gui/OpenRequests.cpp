@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "gui/MainWindow.h"
+#include "gui/StartupNotification.h"
 #include "platform/SingleInstance.h"
 
 namespace dotshift {
@@ -15,9 +16,9 @@ OpenRequests::OpenRequests(platform::SingleInstance& instance, MainWindow& windo
     connect(&instance, &platform::SingleInstance::OpenRequested, this, &OpenRequests::Received);
 }
 
-void OpenRequests::Received(const QString& file)
+void OpenRequests::Received(const QString& file, const QByteArray& startupId)
 {
-    BringToFront();
+    BringToFront(startupId);
     if (!file.isEmpty()) {
         pendingFile_ = file;  // a later hand-over replaces one still waiting
         // Not inside the socket's handler: taking the file may show a message.
@@ -25,7 +26,7 @@ void OpenRequests::Received(const QString& file)
     }
 }
 
-void OpenRequests::BringToFront()
+void OpenRequests::BringToFront(const QByteArray& startupId)
 {
     if (window_.isMinimized()) {
         window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
@@ -35,8 +36,10 @@ void OpenRequests::BringToFront()
     if (front == nullptr) {
         front = &window_;
     }
+    StartupNotification::MarkWindow(front, startupId);
     front->raise();
     front->activateWindow();
+    StartupNotification::Complete(front, startupId);
 }
 
 void OpenRequests::TakePendingFile()

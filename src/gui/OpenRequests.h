@@ -21,8 +21,8 @@ public:
     OpenRequests(platform::SingleInstance& instance, MainWindow& window);
 
 private:
-    void Received(const QString& file);
-    void BringToFront();
+    void Received(const QString& file, const QByteArray& startupId);
+    void BringToFront(const QByteArray& startupId);
     void TakePendingFile();
 
     MainWindow& window_;

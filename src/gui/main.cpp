@@ -63,12 +63,16 @@ int main(int argc, char** argv)
     if (const auto status = AnswerInformationOptions(argc, argv)) {
         return std::fflush(stdout) == 0 ? *status : 1;
     }
+    // Qt takes the desktop's startup id out of the environment as it connects to the display; a
+    // start that hands its file over passes it on to the copy that comes to the front.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     dotshift::platform::SingleInstance instance(dotshift::platform::ExecutableName());
     // A copy is open: it takes this start's file and comes to the front. When it does not
     // answer, this one starts on its own, and takes the first one's place if that has ended.
     if (!instance.IsFirst() &&
-        instance.HandOver(dotshift::platform::SourceFileArgument(QApplication::arguments()), 2s)) {
+        instance.HandOver(dotshift::platform::SourceFileArgument(QApplication::arguments()), 2s,
+                          startupId)) {
         return 0;
     }
     if (instance.TryLockAgain()) {

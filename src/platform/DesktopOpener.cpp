@@ -46,12 +46,13 @@ void OpenWithDesktop(const QUrl& address, QObject* context,
             answer(opened, reason);
         }
     };
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, reply](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            reply(false, QStringLiteral("xdg-open が見つかりません"));
-            opener->deleteLater();
-        }
-    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, reply](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             reply(false, QStringLiteral("xdg-open が見つかりません"));
+                             opener->deleteLater();
+                         }
+                     });
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, reply](int exitStatus, QProcess::ExitStatus how) {
                          if (how == QProcess::NormalExit && exitStatus == 0) {

@@ -57,9 +57,12 @@ void Drop(QLocalSocket* socket)
 
 }  // namespace
 
-QByteArray HandOverMessage(const QString& file)
+QByteArray HandOverMessage(const QString& file, const QByteArray& startupId)
 {
-    const QByteArray path = file.toUtf8();
+    QByteArray path = file.toUtf8();
+    if (!startupId.isEmpty() && !startupId.contains('\0')) {
+        path += '\0' + startupId;
+    }
     QByteArray message(kMagic, kMagicSize);
     const auto size = static_cast<quint32>(path.size());
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -68,7 +71,8 @@ QByteArray HandOverMessage(const QString& file)
     return message + path;
 }
 
-HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file)
+HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file,
+                                   QByteArray* startupId)
 {
     const qsizetype magicPart = std::min<qsizetype>(received.size(), kMagicSize);
     if (received.left(magicPart) != QByteArray(kMagic, magicPart)) {
@@ -87,7 +91,12 @@ HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file)
     if (received.size() < kHeaderSize + qsizetype{size}) {
         return HandOverParse::Incomplete;
     }
-    *file = QString::fromUtf8(received.mid(kHeaderSize));
+    const QByteArray payload = received.mid(kHeaderSize);
+    const qsizetype nul = payload.indexOf('\0');
+    *file = QString::fromUtf8(nul < 0 ? payload : payload.left(nul));
+    if (startupId != nullptr) {
+        *startupId = nul < 0 ? QByteArray() : payload.mid(nul + 1);
+    }
     return HandOverParse::Complete;
 }
 
@@ -153,7 +162,8 @@ void SingleInstance::AcceptConnections()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
             received->append(socket->readAll());
             QString file;
-            switch (ParseHandOverMessage(*received, &file)) {
+            QByteArray startupId;
+            switch (ParseHandOverMessage(*received, &file, &startupId)) {
                 case HandOverParse::Incomplete:
                     return;
                 case HandOverParse::Invalid:
@@ -164,17 +174,18 @@ void SingleInstance::AcceptConnections()
                     socket->write(kAnswer);
                     socket->flush();
                     socket->disconnectFromServer();
-                    emit OpenRequested(file);
+                    emit OpenRequested(file, startupId);
                     return;
             }
         });
     }
 }
 
-bool SingleInstance::HandOver(const QString& file, std::chrono::milliseconds timeout) const
+bool SingleInstance::HandOver(const QString& file, std::chrono::milliseconds timeout,
+                              const QByteArray& startupId) const
 {
     const QString path = ServerPath(executableName_);
-    const QByteArray message = HandOverMessage(file);
+    const QByteArray message = HandOverMessage(file, startupId);
     const QDeadlineTimer deadline(timeout);
     // The first copy may still be starting: try again until the time is up.
     while (!deadline.hasExpired()) {

@@ -30,8 +30,11 @@ public:
     bool Listen();
 
     // A later copy: hands the file (empty for none) to the first and waits for its answer. False
-    // when no first copy answered within the time; then this one is to start on its own.
-    bool HandOver(const QString& file, std::chrono::milliseconds timeout) const;
+    // when no first copy answered within the time; then this one is to start on its own. The
+    // desktop's startup id of this start (DESKTOP_STARTUP_ID), if any, goes along: the first copy
+    // comes to the front under it and ends the desktop's launch feedback.
+    bool HandOver(const QString& file, std::chrono::milliseconds timeout,
+                  const QByteArray& startupId = {}) const;
 
     // Tries the lock once more (the first copy may have ended meanwhile); true when held.
     bool TryLockAgain();
@@ -40,8 +43,9 @@ public:
     static QString ServerPath(const QString& executableName);
 
 signals:
-    // A second start handed over this file (empty: it named none); the first comes to the front.
-    void OpenRequested(const QString& file);
+    // A second start handed over this file (empty: it named none) and its startup id (empty:
+    // none); the first comes to the front.
+    void OpenRequested(const QString& file, const QByteArray& startupId);
 
 private:
     void AcceptConnections();
@@ -52,9 +56,11 @@ private:
     QLocalServer* server_ = nullptr;
 };
 
-// The message of a hand-over, and reading it back from the bytes received so far.
-QByteArray HandOverMessage(const QString& file);
+// The message of a hand-over, and reading it back from the bytes received so far. A startup id
+// follows the path after a NUL, which no path holds.
+QByteArray HandOverMessage(const QString& file, const QByteArray& startupId = {});
 enum class HandOverParse { Incomplete, Complete, Invalid };
-HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file);
+HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file,
+                                   QByteArray* startupId = nullptr);
 
 }  // namespace dotshift::platform

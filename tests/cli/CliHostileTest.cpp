@@ -81,8 +81,7 @@ TEST_F(Cli, AResultIsWrittenOverItsOwnSourceOnlyInPlace)
 // Starts the program with its standard output on a pipe, reads until the first bytes come (the
 // program is then held by the full pipe, part way into the source), cuts the source to half,
 // and reads the rest. Returns the exit status.
-int CutSourceWhileRead(const fs::path& dir, const std::string& args,
-                       const fs::path& source)
+int CutSourceWhileRead(const fs::path& dir, const std::string& args, const fs::path& source)
 {
     const std::string command =
         "cd '" + dir.string() + "' && '" DOTSHIFT_CLI "' " + args + " 2> .err";
@@ -112,8 +111,7 @@ TEST_F(Cli, ASourceCutWhileItIsReadIsAnErrorAndWritesNoFile)
 
     // Into a file, with the report on the pipe to hold the run: no file at all.
     Write("big.nc", program);
-    EXPECT_EQ(CutSourceWhileRead(dir_,
-                                 std::string(kPoint) + " big.nc -o out.nc --report -",
+    EXPECT_EQ(CutSourceWhileRead(dir_, std::string(kPoint) + " big.nc -o out.nc --report -",
                                  Path("big.nc")),
               1);
     err = Read(".err");
@@ -138,8 +136,8 @@ TEST_F(Cli, ABrokenPipeOrASizeLimitIsAnErrorThatLeavesNoTemporaryFile)
         if (::chdir(dir_.c_str()) != 0) {
             ::_exit(126);
         }
-        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001",
-                "--in-place", "a.nc", "b.nc", "c.nc", static_cast<char*>(nullptr));
+        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001", "--in-place",
+                "a.nc", "b.nc", "c.nc", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -183,9 +181,8 @@ TEST_F(Cli, WarningsShowALongWordShortened)
 TEST_F(Cli, AClosedStandardErrorNeverSendsMessagesIntoTheReport)
 {
     Write("a.nc", "X1.23456\r\n");
-    EXPECT_EQ(Bash(dir_,
-                    "'" DOTSHIFT_CLI "' " + std::string(kNoPoint) +
-                        " a.nc missing.nc --in-place --report r.jsonl 2>&-"),
+    EXPECT_EQ(Bash(dir_, "'" DOTSHIFT_CLI "' " + std::string(kNoPoint) +
+                             " a.nc missing.nc --in-place --report r.jsonl 2>&-"),
               1);
     const std::string report = Read("r.jsonl");
     EXPECT_EQ(report.find("cannot open"), std::string::npos) << report;
@@ -197,10 +194,9 @@ TEST_F(Cli, AReportGoesToDevicesAndPipesAsTheyAre)
 {
     Write("a.nc", "X1.23456\r\n");
     EXPECT_EQ(Run(std::string(kNoPoint) + " a.nc -o out.nc --report /dev/null").status, 0);
-    EXPECT_EQ(Bash(dir_,
-                    "'" DOTSHIFT_CLI "' " + std::string(kNoPoint) +
-                        " a.nc -o out2.nc --report /dev/stderr 2>&1 | cat > both.txt; "
-                        "exit ${PIPESTATUS[0]}"),
+    EXPECT_EQ(Bash(dir_, "'" DOTSHIFT_CLI "' " + std::string(kNoPoint) +
+                             " a.nc -o out2.nc --report /dev/stderr 2>&1 | cat > both.txt; "
+                             "exit ${PIPESTATUS[0]}"),
               0);
     const std::string both = Read("both.txt");
     EXPECT_NE(both.find("{\"file\":\"a.nc\",\"line\":1"), std::string::npos) << both;
