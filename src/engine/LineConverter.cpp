@@ -360,6 +360,27 @@ std::size_t LastBitBefore(const std::vector<std::uint64_t>& bits, std::size_t en
     }
 }
 
+// Whether any bit of `bits` in [from, to) is set; from < to.
+bool AnyBitIn(const std::vector<std::uint64_t>& bits, std::size_t from, std::size_t to)
+{
+    const std::size_t first = from / 64;
+    const std::size_t last = (to - 1) / 64;
+    const std::uint64_t fromMask = ~0ULL << (from % 64);
+    const std::uint64_t toMask = ~0ULL >> (63 - (to - 1) % 64);
+    if (first == last) {
+        return (bits[first] & fromMask & toMask) != 0;
+    }
+    if ((bits[first] & fromMask) != 0 || (bits[last] & toMask) != 0) {
+        return true;
+    }
+    for (std::size_t word = first + 1; word < last; ++word) {
+        if (bits[word] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 template <bool kWithPoint>
@@ -371,8 +392,9 @@ void LineConverter::ScanMarked(std::string_view line)
          i = LastBitBefore(numberBits_, end, false)) {
         const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
         if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
-            const std::size_t point = LastBitBefore(pointBits_, end, true);
-            const bool collectedPoint = point != std::string_view::npos && point > i;
+            // Only the word's own bytes: a search back past its letter made a long line without
+            // points quadratic.
+            const bool collectedPoint = AnyBitIn(pointBits_, i + 1, end);
             if (collectedPoint != kWithPoint) {
                 const std::size_t newBegin = texts_.size();
                 if (ConvertNumber(line, i, end, texts_)) {
