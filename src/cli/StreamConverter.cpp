@@ -44,6 +44,25 @@ std::string_view BreakFor(EolMode eol, LineBreak source)
     return LineBreakBytes(source);
 }
 
+// How many bytes at the start of `bytes` are ASCII.
+std::size_t AsciiPrefix(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < n && (static_cast<unsigned char>(data[i]) & 0x80) == 0) {
+        ++i;
+    }
+    return i;
+}
+
 }  // namespace
 
 StreamConverter::StreamConverter(const ConversionOptions& options, EolMode eol)
@@ -65,10 +84,16 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     } reviewerLines{Reviewer(options_, static_cast<bool>(review.change))};
     Reviewer& reviewer = reviewerLines.reviewer;
     auto start = [&](TextEncoding decided) {
+        if (converter && converter->Options().encoding == decided) {
+            return;
+        }
+        // A converter that read the ASCII lines before hands on its comment state.
+        const bool inComment = converter && converter->InComment();
         ConversionOptions options = options_;
         options.encoding = decided;
         converter.emplace(options);
         converter->SetNoteKeptWords(true);
+        converter->SetInComment(inComment);
     };
     // Hands on what the reviewer found on lines before `untilLine`, line by line: the changed
     // words of a line, then its warnings.
@@ -96,11 +121,14 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             }
         }
     };
-    if (encoding) {
-        start(*encoding);
-    }
+    // Without an encoding, ASCII lines are converted as they come: both encodings read them
+    // alike. From the line of the first byte that is not ASCII, the input is held until its bytes
+    // decide.
+    start(encoding.value_or(TextEncoding::Cp932));
+    bool decided = encoding.has_value();
+    bool holding = false;
     EncodingSniffer sniffer;
-    std::string held;  // what was read before the encoding was known
+    std::string held;  // read after the first byte that is not ASCII, before the encoding was known
 
     LineSplitter splitter;
     std::size_t lineNumber = 0;
@@ -178,8 +206,9 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             handOver(false);
         }
     };
-    auto startHeld = [&](TextEncoding decided) {
-        start(decided);
+    auto startHeld = [&](TextEncoding decidedEncoding) {
+        start(decidedEncoding);
+        decided = true;
         splitter.Feed(held, sink);
         std::string().swap(held);
     };
@@ -195,13 +224,13 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             throw ReadError(errno);
         }
         if (got == 0) {
-            if (!converter) {
+            if (!decided) {
                 startHeld(sniffer.Encoding());
             }
             splitter.Finish(sink);
             break;
         }
-        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         if (const void* nul = std::memchr(chunk.data(), '\0', chunk.size())) {
             const auto offset =
                 total + static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data());
@@ -212,12 +241,22 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         if (progress) {
             progress(total);
         }
-        if (converter) {
+        if (decided) {
             splitter.Feed(chunk, sink);
             continue;
         }
+        sniffer.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
+        if (!holding) {
+            const std::size_t ascii = AsciiPrefix(chunk);
+            splitter.Feed(chunk.substr(0, ascii), sink);
+            if (ascii == chunk.size()) {
+                continue;
+            }
+            // The splitter keeps the start of this byte's line.
+            holding = true;
+            chunk.remove_prefix(ascii);
+        }
         held.append(chunk);
-        sniffer.Feed(chunk);
         if (sniffer.Decided()) {
             startHeld(sniffer.Encoding());
         }

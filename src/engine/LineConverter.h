@@ -31,6 +31,9 @@ public:
     void AppendConvertedLine(std::string_view line, std::string& out);
 
     bool InComment() const noexcept { return inComment_; }
+    // Carries the comment state over from another converter, as if it had converted the lines
+    // before (one that reads the rest of a program in another encoding).
+    void SetInComment(bool inComment) noexcept { inComment_ = inComment; }
 
     // The words the last ConvertLine call rewrote, from the line's end towards its start, with
     // positions in the line it was given. Valid until the next call, and only
