@@ -188,16 +188,103 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
     };
 
+    auto unreadable = [&](const NumberError& error) {
+        return ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
+                                                 NotANumberMessage(Shortened(error.Text()))};
+    };
+    // A line longer than a batch is converted and reviewed piece by piece, here: of it, only its
+    // text and its converted text are held whole, not what the converter and the review note
+    // about each of its words. Findings, output and failures come as for a line taken whole.
+    auto convertLongLine = [&](std::string_view line, LineBreak lineBreak) {
+        // The lines before it are reviewed first, their findings passed on; they are written
+        // with it, as a batch is not written when a line of it fails.
+        Batch* before = filling;
+        handOver(true);
+        finishReview(false);
+        if (failure) {
+            return;
+        }
+        ++lineNumber;
+        const LineConverter::LinePieces pieces = converter->PiecesOf(line, kChunkSize);
+        // The report gets the changed words of a piece as it passes, so they are kept only once
+        // the whole line is known to convert: a word that cannot be read fails the line before
+        // any of it is reported.
+        const bool passChanges = static_cast<bool>(review.change);
+        std::optional<ConversionFailure> notANumber;
+        if (passChanges) {
+            for (const LineConverter::LinePiece& piece : pieces.pieces) {
+                try {
+                    converter->ConvertPiece(line, piece);
+                } catch (const NumberError& error) {
+                    notANumber = unreadable(error);
+                }
+            }
+        }
+        std::string converted;
+        const bool reviewed = !notANumber;
+        if (reviewed) {
+            converted.reserve(line.size() + line.size() / 2);  // room not touched costs nothing
+            reviewer.BeginPieces(line);
+        }
+        for (const LineConverter::LinePiece& piece : pieces.pieces) {
+            if (passChanges && notANumber) {
+                break;
+            }
+            try {
+                converter->ConvertPiece(line, piece);
+            } catch (const NumberError& error) {
+                // The last word that cannot be read is named, as for a line taken whole.
+                notANumber = unreadable(error);
+                continue;
+            }
+            if (notANumber || reviewer.Failure()) {
+                continue;  // only a word that cannot be read after it is still looked for
+            }
+            const std::size_t convertedBegin = converted.size();
+            converted += converter->ConvertedLine();
+            reviewer.ReviewPiece(lineNumber, line, piece.begin, convertedBegin, *converter);
+            if (passChanges && !reviewer.Failure()) {
+                for (const ChangedWord& change : reviewer.TakeChanges()) {
+                    review.change(change);
+                }
+            }
+        }
+        converter->SetInComment(pieces.inCommentAtStart);
+        if (notANumber) {
+            if (reviewed) {
+                reviewer.ForgetPieces(lineNumber);  // as for a line taken whole: not reviewed
+            }
+            failure = notANumber;
+            return;
+        }
+        if (const auto& proof = reviewer.Failure()) {
+            passReview(proof->line);
+            failure = ConversionFailure{
+                proof->line, "internal error: " + proof->before + " became " + proof->after +
+                                 ", which does not read back as the same value; nothing written"};
+            return;
+        }
+        passReview(SIZE_MAX);  // its changed words, then its warnings
+        converted += BreakFor(eol_, lineBreak);
+        if (!before->output.empty()) {
+            write(before->output);
+        }
+        write(converted);
+    };
+
     auto sink = [&](std::string_view line, LineBreak lineBreak) {
         if (failure) {
+            return;
+        }
+        if (line.size() > kChunkSize) {
+            convertLongLine(line, lineBreak);
             return;
         }
         ++lineNumber;
         try {
             converter->AppendConvertedLine(line, filling->output);
         } catch (const NumberError& error) {
-            failure = ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
-                                                        NotANumberMessage(Shortened(error.Text()))};
+            failure = unreadable(error);
             return;
         }
         filling->output += BreakFor(eol_, lineBreak);

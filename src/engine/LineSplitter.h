@@ -25,6 +25,18 @@ public:
     bool SawBytes() const noexcept { return sawBytes_; }
 
 private:
+    // Empties the partial line; a long line's room is given back, as the lines after it may all
+    // be short.
+    void ClearPartial()
+    {
+        if (partial_.capacity() > kKeptPartialBytes) {
+            std::string().swap(partial_);
+        } else {
+            partial_.clear();
+        }
+    }
+    static constexpr std::size_t kKeptPartialBytes = 1 << 20;
+
     std::string partial_;
     bool pendingCr_ = false;
     bool sawBytes_ = false;
@@ -46,7 +58,7 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
         } else {
             sink(std::string_view(partial_), LineBreak::Cr);
         }
-        partial_.clear();
+        ClearPartial();
     }
     const char* data = chunk.data();
     const std::size_t size = chunk.size();
@@ -93,7 +105,7 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
             pendingCr_ = true;
             return;
         }
-        partial_.clear();
+        ClearPartial();
     }
 }
 
@@ -105,7 +117,7 @@ void LineSplitter::Finish(Sink&& sink)
     } else if (!partial_.empty()) {
         sink(std::string_view(partial_), LineBreak::None);
     }
-    partial_.clear();
+    ClearPartial();
     pendingCr_ = false;
 }
 
