@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "cli/StreamConverter.h"
+#include "engine/LineConverter.h"
+#include "engine/NumberError.h"
+#include "engine/Review.h"
 
 using namespace dotshift;
 using namespace dotshift::cli;
@@ -28,7 +31,7 @@ struct PipedRun {
 // Converts `input` arriving through a pipe: each next piece goes in once the converter has read
 // what was there, so the run sees the input end only after its last piece.
 PipedRun ConvertPiped(const std::string& input, std::optional<TextEncoding> encoding,
-                      ConversionDirection direction)
+                      ConversionDirection direction, bool changedWords = true)
 {
     constexpr std::size_t kPieceBytes = 16 * 1024;  // well below a pipe's room
     int fds[2];
@@ -54,10 +57,12 @@ PipedRun ConvertPiped(const std::string& input, std::optional<TextEncoding> enco
     options.direction = direction;
     StreamConverter converter(options, EolMode::Keep);
     ReviewHooks hooks;
-    hooks.change = [&](const ChangedWord& change) {
-        run.review.push_back(std::to_string(change.line) + ":" + std::to_string(change.column) +
-                             " " + change.before + " -> " + change.after);
-    };
+    if (changedWords) {
+        hooks.change = [&](const ChangedWord& change) {
+            run.review.push_back(std::to_string(change.line) + ":" + std::to_string(change.column) +
+                                 " " + change.before + " -> " + change.after);
+        };
+    }
     hooks.warning = [&](const ReviewWarning& warning) {
         run.review.push_back(std::to_string(warning.line) + ":" + std::to_string(warning.column) +
                              " " + warning.messageEn);
@@ -147,6 +152,102 @@ TEST(StreamConverter, ALateByteBeyondAsciiDecidesTheEncodingOfItsLine)
         EXPECT_EQ(FirstDifference(run.output, onePass.output), "") << row.name;
         EXPECT_TRUE(run.review == onePass.review) << row.name;
         EXPECT_NE(run.output.find("\n" + row.convertedLine), std::string::npos) << row.name;
+    }
+}
+
+// The lines converted and reviewed one at a time, each whole, as a stream reports them: a line's
+// changed words, then its warnings; the file's warnings last.
+PipedRun ConvertedOneByOne(const std::vector<std::string>& lines, ConversionDirection direction)
+{
+    ConversionOptions options;
+    options.direction = direction;
+    LineConverter converter(options);
+    converter.SetNoteKeptWords(true);
+    Reviewer reviewer(options, true);
+    PipedRun run;
+    auto passFindings = [&] {
+        for (const ChangedWord& change : reviewer.TakeChanges()) {
+            run.review.push_back(std::to_string(change.line) + ":" + std::to_string(change.column) +
+                                 " " + change.before + " -> " + change.after);
+        }
+        for (const ReviewWarning& warning : reviewer.TakeWarnings()) {
+            run.review.push_back(std::to_string(warning.line) + ":" +
+                                 std::to_string(warning.column) + " " + warning.messageEn);
+        }
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        run.output += converter.ConvertLine(lines[i]) + "\n";
+        reviewer.ReviewLine(i + 1, lines[i], converter);
+        passFindings();
+    }
+    reviewer.Finish();
+    passFindings();
+    return run;
+}
+
+// A line of about 400 KB: longer than a batch.
+std::string LongLine(const std::string& words)
+{
+    std::string line;
+    while (line.size() < 400000) {
+        line += words;
+    }
+    return line;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST(StreamConverter, ALongLineComesOutAsIfTakenWhole)
+{
+    // Comments carried into and out of the long line, feed modes and dwells it sets and
+    // ends, words rounded, words already in the target notation.
+    const std::vector<std::string> lines = {
+        "G01X1.5)",
+        "G95F1.5",
+        LongLine("X1.5)Y2.5(Z3.5 F2.5G04P1.5X1.23456 ") + "G93",
+        "F2.5X1000(",
+        LongLine("X1.5Y2.5Z3.5"),
+        "X7.5",
+    };
+    const PipedRun run =
+        ConvertPiped(Joined(lines), TextEncoding::Cp932, ConversionDirection::WithoutPoint);
+    const PipedRun expected = ConvertedOneByOne(lines, ConversionDirection::WithoutPoint);
+    ASSERT_FALSE(run.failure) << run.failure->message;
+    EXPECT_EQ(FirstDifference(run.output, expected.output), "");
+    ASSERT_EQ(run.review.size(), expected.review.size());
+    EXPECT_TRUE(run.review == expected.review);
+}
+
+TEST(StreamConverter, ALongLineThatCannotBeConvertedIsNotWrittenNorReviewed)
+{
+    // The last word that cannot be read is named, after one whose converted text would have
+    // been reviewed; the lines before it in its batch are not written either. With changed words
+    // kept and without.
+    const std::vector<std::string> lines = {
+        "X1.5",
+        "X1.23456",
+        LongLine("X1.23456Y2.5") + "X1.2.3" + LongLine("Y2.5") + "Z1.5.5" + "X1.5",
+    };
+    const std::string rounded = "2:1 X1.23456 was rounded: its value changed by 0.00044";
+    for (const bool changedWords : {true, false}) {
+        const PipedRun run = ConvertPiped(Joined(lines), TextEncoding::Cp932,
+                                          ConversionDirection::WithoutPoint, changedWords);
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->line, 3u);
+        EXPECT_NE(run.failure->message.find("'Z1.5.5'"), std::string::npos) << run.failure->message;
+        EXPECT_EQ(run.output, "");
+        const auto expected =
+            changedWords
+                ? std::vector<std::string>{"1:1 X1.5 -> X1500", "2:1 X1.23456 -> X1235", rounded}
+                : std::vector<std::string>{rounded};
+        EXPECT_EQ(run.review, expected) << changedWords;
     }
 }
 
