@@ -27,6 +27,9 @@ namespace {
 // a batch and its record come to several times that, and memory is paid for page by page when it
 // is first touched, which for megabyte batches cost more than their fewer hand-overs saved.
 constexpr std::size_t kChunkSize = 1 << 18;
+// A line longer than a batch is converted in pieces of about this size: what the converter and
+// the review note per word of a piece comes to several times its size.
+constexpr std::size_t kLinePieceSize = 1 << 16;
 
 std::string_view BreakFor(EolMode eol, LineBreak source)
 {
@@ -205,7 +208,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             return;
         }
         ++lineNumber;
-        const LineConverter::LinePieces pieces = converter->PiecesOf(line, kChunkSize);
+        const LineConverter::LinePieces pieces = converter->PiecesOf(line, kLinePieceSize);
         // The report gets the changed words of a piece as it passes, so they are kept only once
         // the whole line is known to convert: a word that cannot be read fails the line before
         // any of it is reported.

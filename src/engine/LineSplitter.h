@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,6 +37,17 @@ private:
         }
     }
     static constexpr std::size_t kKeptPartialBytes = 1 << 20;
+
+    // A partial line that outgrows a megabyte gets room for a long one at once: room not touched
+    // costs no memory, and the buffers a line outgrows step by step stay behind in the heap.
+    void MakeRoom(std::size_t more)
+    {
+        const std::size_t needed = partial_.size() + more;
+        if (needed > partial_.capacity() && needed > kKeptPartialBytes) {
+            partial_.reserve(std::max({needed, 2 * partial_.capacity(), kLongLineRoom}));
+        }
+    }
+    static constexpr std::size_t kLongLineRoom = std::size_t{64} << 20;
 
     std::string partial_;
     bool pendingCr_ = false;
@@ -81,12 +93,14 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
             brk = nextCr;
         }
         if (!brk) {
+            MakeRoom(size - pos);
             partial_.append(data + pos, size - pos);
             return;
         }
         const auto at = static_cast<std::size_t>(brk - data);
         std::string_view line(data + pos, at - pos);
         if (!partial_.empty()) {
+            MakeRoom(line.size());
             partial_.append(line);
             line = partial_;
         }
