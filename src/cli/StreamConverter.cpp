@@ -27,6 +27,9 @@ namespace {
 // a batch and its record come to several times that, and memory is paid for page by page when it
 // is first touched, which for megabyte batches cost more than their fewer hand-overs saved.
 constexpr std::size_t kChunkSize = 1 << 18;
+// A line longer than a batch is converted in pieces of about this size: what the converter and
+// the review note per word of a piece comes to several times its size.
+constexpr std::size_t kLinePieceSize = 1 << 16;
 
 std::string_view BreakFor(EolMode eol, LineBreak source)
 {
@@ -42,6 +45,25 @@ std::string_view BreakFor(EolMode eol, LineBreak source)
             break;
     }
     return LineBreakBytes(source);
+}
+
+// How many bytes at the start of `bytes` are ASCII.
+std::size_t AsciiPrefix(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < n && (static_cast<unsigned char>(data[i]) & 0x80) == 0) {
+        ++i;
+    }
+    return i;
 }
 
 }  // namespace
@@ -65,10 +87,16 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     } reviewerLines{Reviewer(options_, static_cast<bool>(review.change))};
     Reviewer& reviewer = reviewerLines.reviewer;
     auto start = [&](TextEncoding decided) {
+        if (converter && converter->Options().encoding == decided) {
+            return;
+        }
+        // A converter that read the ASCII lines before hands on its comment state.
+        const bool inComment = converter && converter->InComment();
         ConversionOptions options = options_;
         options.encoding = decided;
         converter.emplace(options);
         converter->SetNoteKeptWords(true);
+        converter->SetInComment(inComment);
     };
     // Hands on what the reviewer found on lines before `untilLine`, line by line: the changed
     // words of a line, then its warnings.
@@ -96,11 +124,14 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             }
         }
     };
-    if (encoding) {
-        start(*encoding);
-    }
+    // Without an encoding, ASCII lines are converted as they come: both encodings read them
+    // alike. From the line of the first byte that is not ASCII, the input is held until its bytes
+    // decide.
+    start(encoding.value_or(TextEncoding::Cp932));
+    bool decided = encoding.has_value();
+    bool holding = false;
     EncodingSniffer sniffer;
-    std::string held;  // what was read before the encoding was known
+    std::string held;  // read after the first byte that is not ASCII, before the encoding was known
 
     LineSplitter splitter;
     std::size_t lineNumber = 0;
@@ -160,16 +191,103 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
     };
 
+    auto unreadable = [&](const NumberError& error) {
+        return ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
+                                                 NotANumberMessage(Shortened(error.Text()))};
+    };
+    // A line longer than a batch is converted and reviewed piece by piece, here: of it, only its
+    // text and its converted text are held whole, not what the converter and the review note
+    // about each of its words. Findings, output and failures come as for a line taken whole.
+    auto convertLongLine = [&](std::string_view line, LineBreak lineBreak) {
+        // The lines before it are reviewed first, their findings passed on; they are written
+        // with it, as a batch is not written when a line of it fails.
+        Batch* before = filling;
+        handOver(true);
+        finishReview(false);
+        if (failure) {
+            return;
+        }
+        ++lineNumber;
+        const LineConverter::LinePieces pieces = converter->PiecesOf(line, kLinePieceSize);
+        // The report gets the changed words of a piece as it passes, so they are kept only once
+        // the whole line is known to convert: a word that cannot be read fails the line before
+        // any of it is reported.
+        const bool passChanges = static_cast<bool>(review.change);
+        std::optional<ConversionFailure> notANumber;
+        if (passChanges) {
+            for (const LineConverter::LinePiece& piece : pieces.pieces) {
+                try {
+                    converter->ConvertPiece(line, piece);
+                } catch (const NumberError& error) {
+                    notANumber = unreadable(error);
+                }
+            }
+        }
+        std::string converted;
+        const bool reviewed = !notANumber;
+        if (reviewed) {
+            converted.reserve(line.size() + line.size() / 2);  // room not touched costs nothing
+            reviewer.BeginPieces(line);
+        }
+        for (const LineConverter::LinePiece& piece : pieces.pieces) {
+            if (passChanges && notANumber) {
+                break;
+            }
+            try {
+                converter->ConvertPiece(line, piece);
+            } catch (const NumberError& error) {
+                // The last word that cannot be read is named, as for a line taken whole.
+                notANumber = unreadable(error);
+                continue;
+            }
+            if (notANumber || reviewer.Failure()) {
+                continue;  // only a word that cannot be read after it is still looked for
+            }
+            const std::size_t convertedBegin = converted.size();
+            converted += converter->ConvertedLine();
+            reviewer.ReviewPiece(lineNumber, line, piece.begin, convertedBegin, *converter);
+            if (passChanges && !reviewer.Failure()) {
+                for (const ChangedWord& change : reviewer.TakeChanges()) {
+                    review.change(change);
+                }
+            }
+        }
+        converter->SetInComment(pieces.inCommentAtStart);
+        if (notANumber) {
+            if (reviewed) {
+                reviewer.ForgetPieces(lineNumber);  // as for a line taken whole: not reviewed
+            }
+            failure = notANumber;
+            return;
+        }
+        if (const auto& proof = reviewer.Failure()) {
+            passReview(proof->line);
+            failure = ConversionFailure{
+                proof->line, "internal error: " + proof->before + " became " + proof->after +
+                                 ", which does not read back as the same value; nothing written"};
+            return;
+        }
+        passReview(SIZE_MAX);  // its changed words, then its warnings
+        converted += BreakFor(eol_, lineBreak);
+        if (!before->output.empty()) {
+            write(before->output);
+        }
+        write(converted);
+    };
+
     auto sink = [&](std::string_view line, LineBreak lineBreak) {
         if (failure) {
+            return;
+        }
+        if (line.size() > kChunkSize) {
+            convertLongLine(line, lineBreak);
             return;
         }
         ++lineNumber;
         try {
             converter->AppendConvertedLine(line, filling->output);
         } catch (const NumberError& error) {
-            failure = ConversionFailure{lineNumber, "'" + Shortened(error.Word()) + "': " +
-                                                        NotANumberMessage(Shortened(error.Text()))};
+            failure = unreadable(error);
             return;
         }
         filling->output += BreakFor(eol_, lineBreak);
@@ -178,8 +296,9 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             handOver(false);
         }
     };
-    auto startHeld = [&](TextEncoding decided) {
-        start(decided);
+    auto startHeld = [&](TextEncoding decidedEncoding) {
+        start(decidedEncoding);
+        decided = true;
         splitter.Feed(held, sink);
         std::string().swap(held);
     };
@@ -195,13 +314,13 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
             throw ReadError(errno);
         }
         if (got == 0) {
-            if (!converter) {
+            if (!decided) {
                 startHeld(sniffer.Encoding());
             }
             splitter.Finish(sink);
             break;
         }
-        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         if (const void* nul = std::memchr(chunk.data(), '\0', chunk.size())) {
             const auto offset =
                 total + static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data());
@@ -212,12 +331,22 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         if (progress) {
             progress(total);
         }
-        if (converter) {
+        if (decided) {
             splitter.Feed(chunk, sink);
             continue;
         }
+        sniffer.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
+        if (!holding) {
+            const std::size_t ascii = AsciiPrefix(chunk);
+            splitter.Feed(chunk.substr(0, ascii), sink);
+            if (ascii == chunk.size()) {
+                continue;
+            }
+            // The splitter keeps the start of this byte's line.
+            holding = true;
+            chunk.remove_prefix(ascii);
+        }
         held.append(chunk);
-        sniffer.Feed(chunk);
         if (sniffer.Decided()) {
             startHeld(sniffer.Encoding());
         }

@@ -38,9 +38,11 @@ public:
     // options.encoding is not used: each run is told its encoding.
     StreamConverter(const ConversionOptions& options, EolMode eol);
 
-    // Converts in `encoding`. Without one, the input decides it as a whole (EncodingSniffer): it
-    // is held from its start until its bytes settle the question, which takes the whole input
-    // unless a byte-order mark begins it or a byte that is not UTF-8 comes. Throws ReadError
+    // Converts in `encoding`. Without one, the input decides it as a whole (EncodingSniffer):
+    // ASCII lines stream as they come, since both encodings read them alike; from the line of
+    // the first byte that is not ASCII, the input is held until its bytes settle the question,
+    // which takes the rest of the input unless a byte-order mark begins it or a byte that is not
+    // UTF-8 comes. Throws ReadError
     // when reading fails; whatever `write` throws passes through.
     // Every converted number is proven (read back exactly); a number that fails its proof stops
     // the file as a failure. Warnings and changed words go to `review`.

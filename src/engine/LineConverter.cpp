@@ -76,6 +76,109 @@ LineConverter::LineConverter(const ConversionOptions& options)
     }
 }
 
+namespace {
+
+bool HasHighByte(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            return true;
+        }
+    }
+    for (; i < n; ++i) {
+        if ((static_cast<unsigned char>(data[i]) & 0x80) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The position after the byte at `i` and the CP932 second byte it may take.
+std::size_t NextCharacter(std::string_view line, std::size_t i, bool cp932)
+{
+    if (cp932 && i + 1 < line.size() && IsCp932LeadByte(static_cast<unsigned char>(line[i])) &&
+        IsCp932TrailByte(static_cast<unsigned char>(line[i + 1]))) {
+        return i + 2;
+    }
+    return i + 1;
+}
+
+bool IsBracket(char c)
+{
+    return c == '(' || c == ')' || c == '[' || c == ']';
+}
+
+}  // namespace
+
+LineConverter::LinePieces LineConverter::PiecesOf(std::string_view line,
+                                                  std::size_t pieceBytes) const
+{
+    LinePieces result;
+    const std::size_t n = line.size();
+    const std::size_t first = line.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+    const bool leftAlone = n > first && (line[first] == 'O' || line[first] == ':');
+    const bool cp932 = options_.encoding == TextEncoding::Cp932;
+    // Per piece, the first bracket that is no second byte: read backwards, the last one the scan
+    // meets, which decides the comment state the piece leaves.
+    std::vector<char> firstBrackets;
+    std::size_t begin = 0;
+    while (begin < n) {
+        std::size_t end = n;
+        if (!leftAlone && n - begin > pieceBytes) {
+            // Without a byte beyond ASCII before it, the byte at the target starts a character.
+            std::size_t i = begin;
+            if (!cp932 || !HasHighByte(line.substr(begin, pieceBytes))) {
+                i = begin + pieceBytes;
+            } else {
+                while (i < begin + pieceBytes) {
+                    i = NextCharacter(line, i, cp932);
+                }
+            }
+            // The piece ends before a letter that is no second byte; not before an O, which at a
+            // piece's start would leave it alone.
+            while (i < n && !(line[i] >= 'A' && line[i] <= 'Z' && line[i] != 'O')) {
+                i = NextCharacter(line, i, cp932);
+            }
+            end = i;
+        }
+        char firstBracket = 0;
+        if (!withPoint_ && !leftAlone) {  // a line left alone is not read, not even its brackets
+            const std::string_view piece = line.substr(begin, end - begin);
+            if (cp932 && HasHighByte(piece)) {
+                for (std::size_t i = 0; i < piece.size(); i = NextCharacter(piece, i, cp932)) {
+                    if (IsBracket(piece[i])) {
+                        firstBracket = piece[i];
+                        break;
+                    }
+                }
+            } else {
+                const std::size_t at = piece.find_first_of("()[]");
+                firstBracket = at == std::string_view::npos ? 0 : piece[at];
+            }
+        }
+        result.pieces.push_back({begin, end, false});
+        firstBrackets.push_back(firstBracket);
+        begin = end;
+    }
+    // The scan runs from the line's end, in the state the lines before left.
+    bool inComment = inComment_;
+    for (std::size_t k = result.pieces.size(); k-- > 0;) {
+        result.pieces[k].inCommentAtEnd = inComment;
+        if (firstBrackets[k] == ')' || firstBrackets[k] == ']') {
+            inComment = true;
+        } else if (firstBrackets[k] == '(' || firstBrackets[k] == '[') {
+            inComment = false;
+        }
+    }
+    result.inCommentAtStart = inComment;
+    return result;
+}
+
 std::string LineConverter::ConvertLine(std::string_view line)
 {
     std::string out;
@@ -273,7 +376,9 @@ void LineConverter::ConvertShortLine()
 char* LineConverter::ConvertedRoom(std::size_t bytes)
 {
     if (converted_.size() < bytes) {
-        converted_.resize(std::max(bytes, 2 * converted_.size()));
+        // Room beyond the line is reserved, not filled: a long line's memory is paid for once.
+        converted_.reserve(std::max(bytes, 2 * converted_.size()));
+        converted_.resize(bytes);
     }
     return converted_.data();
 }
@@ -360,23 +465,21 @@ std::size_t LastBitBefore(const std::vector<std::uint64_t>& bits, std::size_t en
     }
 }
 
-// Whether any bit of `bits` in [begin, end) is set.
-bool AnyBitIn(const std::vector<std::uint64_t>& bits, std::size_t begin, std::size_t end)
+// Whether any bit of `bits` in [from, to) is set; from < to.
+bool AnyBitIn(const std::vector<std::uint64_t>& bits, std::size_t from, std::size_t to)
 {
-    if (begin >= end) {
-        return false;
+    const std::size_t first = from / 64;
+    const std::size_t last = (to - 1) / 64;
+    const std::uint64_t fromMask = ~0ULL << (from % 64);
+    const std::uint64_t toMask = ~0ULL >> (63 - (to - 1) % 64);
+    if (first == last) {
+        return (bits[first] & fromMask & toMask) != 0;
     }
-    const std::size_t first = begin / 64;
-    const std::size_t last = (end - 1) / 64;
-    for (std::size_t word = first; word <= last; ++word) {
-        std::uint64_t mask = ~0ULL;
-        if (word == first) {
-            mask &= ~0ULL << (begin % 64);
-        }
-        if (word == last && end % 64 != 0) {
-            mask &= ~0ULL >> (64 - end % 64);
-        }
-        if ((bits[word] & mask) != 0) {
+    if ((bits[first] & fromMask) != 0 || (bits[last] & toMask) != 0) {
+        return true;
+    }
+    for (std::size_t word = first + 1; word < last; ++word) {
+        if (bits[word] != 0) {
             return true;
         }
     }
@@ -394,8 +497,8 @@ void LineConverter::ScanMarked(std::string_view line)
          i = LastBitBefore(numberBits_, end, false)) {
         const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
         if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
-            // Only the word's own bytes: a search for the last point before it would walk a
-            // long line without points back to its start for every word.
+            // Only the word's own bytes: a search back past its letter made a long line without
+            // points quadratic.
             const bool collectedPoint = AnyBitIn(pointBits_, i + 1, end);
             if (collectedPoint != kWithPoint) {
                 const std::size_t newBegin = texts_.size();

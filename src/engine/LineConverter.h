@@ -30,7 +30,33 @@ public:
     // untouched when it throws.
     void AppendConvertedLine(std::string_view line, std::string& out);
 
+    // A line too long to convert at once, cut so that each piece converts on its own exactly as
+    // within the whole line: before an address letter (never the second byte of a CP932
+    // character), each piece's scan starting in the comment state the rest of the line leaves.
+    struct LinePiece {
+        std::size_t begin;
+        std::size_t end;
+        bool inCommentAtEnd;
+    };
+    struct LinePieces {
+        std::vector<LinePiece> pieces;  // in reading order, together the whole line
+        bool inCommentAtStart = false;  // the state the whole line leaves for the next one
+    };
+    // Pieces of at least `pieceBytes` where the line allows, for a line that follows the lines
+    // converted so far. A line left alone as a whole (O, :) is one piece.
+    LinePieces PiecesOf(std::string_view line, std::size_t pieceBytes) const;
+    // Converts one piece of `line` as ConvertLine does; the words' positions count from the
+    // piece's start. After the last piece, SetInComment(inCommentAtStart).
+    void ConvertPiece(std::string_view line, const LinePiece& piece)
+    {
+        inComment_ = piece.inCommentAtEnd;
+        ConvertSource(line.substr(piece.begin, piece.end - piece.begin));
+    }
+
     bool InComment() const noexcept { return inComment_; }
+    // Carries the comment state over from another converter, as if it had converted the lines
+    // before (one that reads the rest of a program in another encoding).
+    void SetInComment(bool inComment) noexcept { inComment_ = inComment; }
 
     // The words the last ConvertLine call rewrote, from the line's end towards its start, with
     // positions in the line it was given. Valid until the next call, and only

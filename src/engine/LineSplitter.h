@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -25,6 +26,29 @@ public:
     bool SawBytes() const noexcept { return sawBytes_; }
 
 private:
+    // Empties the partial line; a long line's room is given back, as the lines after it may all
+    // be short.
+    void ClearPartial()
+    {
+        if (partial_.capacity() > kKeptPartialBytes) {
+            std::string().swap(partial_);
+        } else {
+            partial_.clear();
+        }
+    }
+    static constexpr std::size_t kKeptPartialBytes = 1 << 20;
+
+    // A partial line that outgrows a megabyte gets room for a long one at once: room not touched
+    // costs no memory, and the buffers a line outgrows step by step stay behind in the heap.
+    void MakeRoom(std::size_t more)
+    {
+        const std::size_t needed = partial_.size() + more;
+        if (needed > partial_.capacity() && needed > kKeptPartialBytes) {
+            partial_.reserve(std::max({needed, 2 * partial_.capacity(), kLongLineRoom}));
+        }
+    }
+    static constexpr std::size_t kLongLineRoom = std::size_t{64} << 20;
+
     std::string partial_;
     bool pendingCr_ = false;
     bool sawBytes_ = false;
@@ -46,7 +70,7 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
         } else {
             sink(std::string_view(partial_), LineBreak::Cr);
         }
-        partial_.clear();
+        ClearPartial();
     }
     const char* data = chunk.data();
     const std::size_t size = chunk.size();
@@ -69,12 +93,14 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
             brk = nextCr;
         }
         if (!brk) {
+            MakeRoom(size - pos);
             partial_.append(data + pos, size - pos);
             return;
         }
         const auto at = static_cast<std::size_t>(brk - data);
         std::string_view line(data + pos, at - pos);
         if (!partial_.empty()) {
+            MakeRoom(line.size());
             partial_.append(line);
             line = partial_;
         }
@@ -93,7 +119,7 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
             pendingCr_ = true;
             return;
         }
-        partial_.clear();
+        ClearPartial();
     }
 }
 
@@ -105,7 +131,7 @@ void LineSplitter::Finish(Sink&& sink)
     } else if (!partial_.empty()) {
         sink(std::string_view(partial_), LineBreak::None);
     }
-    partial_.clear();
+    ClearPartial();
     pendingCr_ = false;
 }
 

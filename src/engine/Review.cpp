@@ -634,6 +634,36 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     }
 }
 
+void Reviewer::BeginPieces(std::string_view line)
+{
+    // A line reviewed whole is examined when it has a word or a G; a feed mode needs a G.
+    piecesContext_ = ExamineLine(line);
+    changedCountBeforePieces_ = changedCount_;
+    warningCountBeforePieces_ = warningCount_;
+    if (piecesContext_.feedMode != 0) {
+        feedMode_ = piecesContext_.feedMode;
+    }
+}
+
+void Reviewer::ReviewPiece(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
+                           std::size_t convertedBegin, const LineConverter& converter)
+{
+    ReviewWordsOf(lineNumber, line, pieceBegin, convertedBegin, piecesContext_, converter);
+}
+
+void Reviewer::ForgetPieces(std::size_t lineNumber)
+{
+    const auto onLine = [lineNumber](const auto& finding) { return finding.line == lineNumber; };
+    std::erase_if(changes_, onLine);
+    std::erase_if(warnings_, onLine);
+    std::erase_if(kept_, onLine);
+    changedCount_ = changedCountBeforePieces_;
+    warningCount_ = warningCountBeforePieces_;
+    if (failure_ && failure_->line == lineNumber) {
+        failure_.reset();
+    }
+}
+
 template <class Words>
 void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter)
 {
@@ -646,13 +676,26 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     if (context.feedMode != 0) {
         feedMode_ = context.feedMode;
     }
+    ReviewWordsOf(lineNumber, line, 0, 0, context, converter);
+}
+
+template <class Words>
+void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
+                             std::size_t convertedBegin, const LineContext& context,
+                             const Words& converter)
+{
+    const std::size_t count = converter.ConvertedWordCount();
+    const std::size_t keptCount = converter.KeptWordLetters().size();
     changedCount_ += count;
     // Most words need nothing but the commonest proof (and their mark); the others go the long way.
     const bool plainLine = !keepChanges_ && !context.macro && !context.dwell;
     const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
     // The converter lists words from the line's end; warnings go in reading order.
     for (std::size_t n = count; n-- > 0;) {
-        const LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
+        LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
+        converted.letter += pieceBegin;
+        converted.end += pieceBegin;
+        converted.newAt += convertedBegin;
         const char letter = line[converted.letter];
         // Untrimmed but for one blank after the old number: a text with any other blank is not
         // proven here, and the long way trims it. Pointers and sizes apart: a whole view copied
@@ -680,7 +723,7 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     }
 
     for (std::size_t n = keptCount; n-- > 0;) {
-        const std::size_t letter = converter.KeptWordLetters()[n];
+        const std::size_t letter = pieceBegin + converter.KeptWordLetters()[n];
         std::size_t end = letter + 1;
         while (end < line.size() &&
                (IsDigit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == ' ')) {

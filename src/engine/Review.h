@@ -127,6 +127,15 @@ public:
     void ReviewLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter);
     // The same for recorded lines, in order; stops at the first line whose proof fails.
     void ReviewRecord(const ConversionRecord& record);
+    // A line converted piece by piece (LineConverter::PiecesOf): BeginPieces with the whole line,
+    // then ReviewPiece after each piece was converted, in order, with where the piece's
+    // converted text begins in the converted line. The same findings as ReviewLine.
+    void BeginPieces(std::string_view line);
+    void ReviewPiece(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
+                     std::size_t convertedBegin, const LineConverter& converter);
+    // Forgets what the pieces reviewed since BeginPieces found, a failed proof included: for a
+    // line whose later piece turned out not to convert, as if it was never reviewed.
+    void ForgetPieces(std::size_t lineNumber);
 
     // After the last line: the file-wide warnings ("mixed").
     void Finish();
@@ -149,6 +158,12 @@ private:
 
     template <class Words>
     void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
+    // The words of one piece of `line` (all of it for a line reviewed whole), examined as
+    // `context`.
+    template <class Words>
+    void ReviewWordsOf(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
+                       std::size_t convertedBegin, const LineContext& context,
+                       const Words& converter);
     // A converted word: its letter, where that stood in the line, and the number as written.
     struct WrittenWord {
         char letter;
@@ -175,6 +190,10 @@ private:
     std::size_t changedCount_ = 0;
     std::size_t warningCount_ = 0;
     std::optional<ProofFailure> failure_;
+    // The line reviewed piece by piece: as examined, and the counts before it.
+    LineContext piecesContext_;
+    std::size_t changedCountBeforePieces_ = 0;
+    std::size_t warningCountBeforePieces_ = 0;
 };
 
 }  // namespace dotshift
