@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/ReadError.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift::cli {
 
@@ -18,27 +19,6 @@ namespace {
 std::size_t SequenceLength(unsigned char lead)
 {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-// Eight bytes at a time, four words per round: most programs are ASCII, and for them this one
-// pass is the whole scan.
-bool HasHighByte(std::string_view bytes)
-{
-    const char* data = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t words[4];
-        std::memcpy(words, data + i, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) {
-            return true;
-        }
-    }
-    unsigned char any = 0;
-    for (; i < n; ++i) {
-        any |= static_cast<unsigned char>(data[i]);
-    }
-    return (any & 0x80) != 0;
 }
 
 }  // namespace
@@ -68,7 +48,7 @@ void EncodingSniffer::Feed(std::string_view bytes)
     }
     const std::size_t complete = WithoutCutOffCharacter(bytes);
     const std::string_view whole = bytes.substr(0, complete);
-    if (HasHighByte(whole)) {  // ASCII is valid UTF-8
+    if (AsciiPrefixLength(whole) != whole.size()) {  // ASCII is valid UTF-8
         if (!IsValidUtf8(whole)) {
             invalid_ = true;
             return;

@@ -18,6 +18,7 @@
 #include "engine/LineSplitter.h"
 #include "engine/NumberError.h"
 #include "engine/Review.h"
+#include "engine/TextEncoding.h"
 
 namespace dotshift::cli {
 
@@ -47,23 +48,14 @@ std::string_view BreakFor(EolMode eol, LineBreak source)
     return LineBreakBytes(source);
 }
 
-// How many bytes at the start of `bytes` are ASCII.
-std::size_t AsciiPrefix(std::string_view bytes)
+
+// A number that did not read back as its value: a fault of the converter, never written.
+ConversionFailure ProofFailureMessage(const ProofFailure& proof)
 {
-    const char* data = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        if ((word & 0x8080808080808080ull) != 0) {
-            break;
-        }
-    }
-    while (i < n && (static_cast<unsigned char>(data[i]) & 0x80) == 0) {
-        ++i;
-    }
-    return i;
+    return ConversionFailure{proof.line, "internal error: " + proof.before + " became " +
+                                             proof.after +
+                                             ", which does not read back as the same value; "
+                                             "nothing written"};
 }
 
 }  // namespace
@@ -161,9 +153,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         Batch* done = std::exchange(inReview, nullptr);
         if (const auto& proof = reviewer.Failure()) {
             passReview(proof->line);
-            failure = ConversionFailure{
-                proof->line, "internal error: " + proof->before + " became " + proof->after +
-                                 ", which does not read back as the same value; nothing written"};
+            failure = ProofFailureMessage(*proof);
             return;
         }
         passReview(SIZE_MAX);
@@ -262,9 +252,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
         if (const auto& proof = reviewer.Failure()) {
             passReview(proof->line);
-            failure = ConversionFailure{
-                proof->line, "internal error: " + proof->before + " became " + proof->after +
-                                 ", which does not read back as the same value; nothing written"};
+            failure = ProofFailureMessage(*proof);
             return;
         }
         passReview(SIZE_MAX);  // its changed words, then its warnings
@@ -337,7 +325,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         }
         sniffer.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
         if (!holding) {
-            const std::size_t ascii = AsciiPrefix(chunk);
+            const std::size_t ascii = AsciiPrefixLength(chunk);
             splitter.Feed(chunk.substr(0, ascii), sink);
             if (ascii == chunk.size()) {
                 continue;

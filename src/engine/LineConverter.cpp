@@ -8,6 +8,7 @@
 #include "engine/Cp932Chars.h"
 #include "engine/DecimalNumber.h"
 #include "engine/NumberError.h"
+#include "engine/TextEncoding.h"
 
 #include "engine/LinePart.h"
 
@@ -78,24 +79,9 @@ LineConverter::LineConverter(const ConversionOptions& options)
 
 namespace {
 
-bool HasHighByte(std::string_view bytes)
+bool IsAscii(std::string_view bytes)
 {
-    const char* data = bytes.data();
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        if ((word & 0x8080808080808080ull) != 0) {
-            return true;
-        }
-    }
-    for (; i < n; ++i) {
-        if ((static_cast<unsigned char>(data[i]) & 0x80) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return AsciiPrefixLength(bytes) == bytes.size();
 }
 
 // The position after the byte at `i` and the CP932 second byte it may take.
@@ -132,7 +118,7 @@ LineConverter::LinePieces LineConverter::PiecesOf(std::string_view line,
         if (!leftAlone && n - begin > pieceBytes) {
             // Without a byte beyond ASCII before it, the byte at the target starts a character.
             std::size_t i = begin;
-            if (!cp932 || !HasHighByte(line.substr(begin, pieceBytes))) {
+            if (!cp932 || IsAscii(line.substr(begin, pieceBytes))) {
                 i = begin + pieceBytes;
             } else {
                 while (i < begin + pieceBytes) {
@@ -149,7 +135,7 @@ LineConverter::LinePieces LineConverter::PiecesOf(std::string_view line,
         char firstBracket = 0;
         if (!withPoint_ && !leftAlone) {  // a line left alone is not read, not even its brackets
             const std::string_view piece = line.substr(begin, end - begin);
-            if (cp932 && HasHighByte(piece)) {
+            if (cp932 && !IsAscii(piece)) {
                 for (std::size_t i = 0; i < piece.size(); i = NextCharacter(piece, i, cp932)) {
                     if (IsBracket(piece[i])) {
                         firstBracket = piece[i];

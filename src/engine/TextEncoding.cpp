@@ -107,4 +107,24 @@ std::string_view EncodingName(TextEncoding encoding)
     return encoding == TextEncoding::Utf8 ? "UTF-8" : "CP932";
 }
 
+std::size_t AsciiPrefixLength(std::string_view bytes)
+{
+    // Eight bytes at a time, four words per round: most programs are ASCII, and for them this
+    // one pass is the whole scan.
+    const char* data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, data + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) {
+            break;
+        }
+    }
+    while (i < n && (static_cast<unsigned char>(data[i]) & 0x80) == 0) {
+        ++i;
+    }
+    return i;
+}
+
 }  // namespace dotshift

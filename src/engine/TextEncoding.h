@@ -22,6 +22,9 @@ TextEncoding DetectEncoding(std::string_view bytes);
 // read for a preview, may end inside one).
 std::size_t WithoutCutOffCharacter(std::string_view bytes);
 
+// How many bytes at the start are ASCII (below 0x80): all of them for a plain ASCII text.
+std::size_t AsciiPrefixLength(std::string_view bytes);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off character.
 bool IsValidUtf8(std::string_view bytes);
 

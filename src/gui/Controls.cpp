@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -259,6 +260,19 @@ void FitToScreen(QWidget* window)
     }
     window->setMinimumSize(window->minimumSize().boundedTo(room));
     window->resize(size.boundedTo(room));
+}
+
+bool AskYesNoWarning(QWidget* parent, const QString& text, const QString& objectName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(objectName);
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void PlaceWindow(QWidget* window, const QRect& clientArea)

@@ -55,6 +55,10 @@ QSize ClientRoomOnScreen(const QWidget* window);
 // fits: its contents (panes, lists) take less room instead of running off the screen.
 void FitToScreen(QWidget* window);
 
+// A modal question with the warning icon, caption "警告" and the buttons "はい(&Y)" and
+// "いいえ(&N)", the latter the default and Escape's: true for はい.
+bool AskYesNoWarning(QWidget* parent, const QString& text, const QString& objectName = {});
+
 // Places a top-level window's client area (its geometry()), moved as little as needed for the
 // window with its frame to lie whole on one screen (the one that shows most of it, or the
 // primary one).

@@ -17,11 +17,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QTextLayout>
 
 #include "app/PrintCopy.h"
 #include "app/PrintPagination.h"
+#include "gui/Controls.h"
 #include "gui/JapaneseFonts.h"
 #include "gui/KeyFilter.h"
 #include "gui/TextPane.h"
@@ -230,18 +230,11 @@ bool ResultPrinter::MayWritePageFiles(const std::vector<Job>& jobs, const QStrin
     if (pages > kMostListed) {
         listed << QStringLiteral("ほか %1 個").arg(pages - kMostListed);
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
-                    QStringLiteral("ページごとに次のファイルに書き出します。すでにあるファイルは"
-                                   "置き換えられます。よろしいですか？\n\n") +
-                        listed.join(QLatin1Char('\n')),
-                    QMessageBox::NoButton, window_);
-    box.setObjectName(QStringLiteral("pageFilesQuestion"));
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNoWarning(window_,
+                           QStringLiteral("ページごとに次のファイルに書き出します。すでにあるファイル"
+                                          "は置き換えられます。よろしいですか？\n\n") +
+                               listed.join(QLatin1Char('\n')),
+                           QStringLiteral("pageFilesQuestion"));
 }
 
 void ResultPrinter::RunJobs(const std::vector<Job>& jobs)

@@ -285,14 +285,7 @@ bool ResultWindow::HasUnsavedEdits() const
 
 bool ResultWindow::ConfirmDiscard()
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("警告"),
-                    QStringLiteral("変更を破棄しますか？"), QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNoWarning(this, QStringLiteral("変更を破棄しますか？"));
 }
 
 void ResultWindow::Save()

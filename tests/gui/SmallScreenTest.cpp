@@ -9,6 +9,7 @@
 
 #include "gui/PreviewOpenDialog.h"
 #include "support/ModalAnswerer.h"
+#include "support/Settled.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
@@ -17,22 +18,6 @@ using namespace dotshift::testing;
 using Program = dotshift::testing::TestProgram;
 
 namespace {
-
-// Waits until the window manager is done with the window: its place stays the same a while.
-bool Settled(QWidget* window)
-{
-    if (!QTest::qWaitForWindowExposed(window, 10000)) {
-        return false;
-    }
-    QRect last;
-    int same = 0;
-    for (int i = 0; i < 200 && same < 3; ++i) {
-        QTest::qWait(50);
-        same = window->frameGeometry() == last ? same + 1 : 0;
-        last = window->frameGeometry();
-    }
-    return same >= 3;
-}
 
 QString Shown(const QRect& rect)
 {

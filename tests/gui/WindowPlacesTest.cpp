@@ -12,37 +12,13 @@
 #include "app/SettingsFile.h"
 #include "gui/PreviewOpenDialog.h"
 #include "support/ModalAnswerer.h"
+#include "support/Settled.h"
 #include "support/TempDir.h"
 #include "support/TestProgram.h"
 
 using namespace dotshift;
 using namespace dotshift::testing;
 using Program = dotshift::testing::TestProgram;
-
-namespace {
-
-// Waits until the window is on the screen and the window manager is done with it: its place
-// stays the same for a while. Says what went wrong, if anything.
-bool Settled(QWidget* window)
-{
-    if (!QTest::qWaitForWindowExposed(window, 10000)) {
-        qWarning() << window->objectName() << "was not shown";
-        return false;
-    }
-    QRect last;
-    int same = 0;
-    for (int i = 0; i < 200 && same < 3; ++i) {
-        QTest::qWait(50);
-        same = window->geometry() == last ? same + 1 : 0;
-        last = window->geometry();
-    }
-    if (same < 3) {
-        qWarning() << window->objectName() << "kept moving, last at" << last;
-    }
-    return same >= 3;
-}
-
-}  // namespace
 
 class WindowPlacesTest : public QObject {
     Q_OBJECT
