@@ -156,6 +156,8 @@ void MainWindow::BuildControls()
     logPane_->setTabChangesFocus(true);
     logPane_->setPlainText(QStringLiteral("----- ﾛｸﾞ -----"));
     logPane_->setReadOnly(true);  // the run writes it; a person reads and copies it
+    // Read-only, it would show no caret: with one, the keyboard's focus can be seen there too.
+    logPane_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A file dropped anywhere on the window is a dropped file: no field or pane takes it as text
     // of its own, so the drop reaches the window.
     for (QWidget* taker : std::initializer_list<QWidget*>{

@@ -27,8 +27,16 @@ MenuKeys::MenuKeys(QMainWindow* window, std::vector<std::pair<QChar, QMenu*>> me
 
 void MenuKeys::Open(QMenu* menu)
 {
-    if (menu != nullptr && QApplication::activePopupWidget() == nullptr) {
-        window_->menuBar()->setActiveAction(menu->menuAction());
+    if (menu == nullptr || QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
+    window_->menuBar()->setActiveAction(menu->menuAction());
+    // As a menu opened from the keyboard does: its first item is chosen, so that Enter runs it.
+    for (QAction* item : menu->actions()) {
+        if (item->isEnabled() && item->isVisible() && !item->isSeparator()) {
+            menu->setActiveAction(item);
+            break;
+        }
     }
 }
 

@@ -205,8 +205,10 @@ void ResultWindow::RestoreGeometry()
 {
     // The client area as it was stored, large enough for the buttons, and on a screen.
     const QSize least = QSize(390, 150) * FontScale(this);
-    const QSize size(std::max(settings_.resultWidth, least.width()),
-                     std::max(settings_.resultHeight, least.height()));
+    // Never larger than the screen it opens on (a size stored on a larger screen, a large font).
+    const QSize size = QSize(std::max(settings_.resultWidth, least.width()),
+                             std::max(settings_.resultHeight, least.height()))
+                           .boundedTo(ClientRoomOnScreen(this));
     setFixedSize(size);
     PlaceWindow(this, QRect(QPoint(settings_.resultLeft, settings_.resultTop), size));
     TextPane::SetFontSize(convertedPane_, settings_.resultFontSize);

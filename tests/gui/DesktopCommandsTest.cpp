@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -371,8 +372,11 @@ private slots:
         QCOMPARE(noBrowser.Opened().size(), 1);
         auto* browser = manual->findChild<QTextBrowser*>(QStringLiteral("manualBrowser"));
         QVERIFY(browser != nullptr);
-        QCOMPARE(browser->source(), platform::HomepageUrl());
-        QVERIFY(browser->toPlainText().size() > 100);
+        QCOMPARE(browser->document()->baseUrl(), platform::HomepageUrl());
+        // Laid out in blocks: the table of contents' heading starts a line of its own.
+        const QString text = browser->toPlainText();
+        QVERIFY(text.size() > 100);
+        QVERIFY2(text.contains(QStringLiteral("\n目次")), qPrintable(text.left(300)));
         QCOMPARE(manual->windowTitle(), QStringLiteral("ドットシフト マニュアル"));
         QVERIFY(!manual->isModal());
     }

@@ -122,6 +122,10 @@ private slots:
             Press(row.key, row.modifiers);
             QTRY_VERIFY2(openMenu() != nullptr, row.menu);
             QCOMPARE(openMenu()->objectName(), QString::fromLatin1(row.menu));
+            // As opened from the keyboard: its first item is chosen, so that Enter runs it.
+            QAction* chosen = openMenu()->activeAction();
+            QVERIFY2(chosen != nullptr && chosen->isEnabled(), row.menu);
+            QCOMPARE(chosen, openMenu()->actions().value(0));
             QTest::keyClick(openMenu(), Qt::Key_Escape);
             QTRY_VERIFY(openMenu() == nullptr);
             QVERIFY(WaitUntilActive(program.main.get()));

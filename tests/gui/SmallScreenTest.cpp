@@ -53,6 +53,17 @@ private slots:
         QStatusBar* status = program.main->statusBar();
         const QRect statusOnScreen(status->mapToGlobal(QPoint(0, 0)), status->size());
         QVERIFY2(screen.contains(statusOnScreen), qPrintable(Shown(statusOnScreen)));
+        // Nothing lies under the status bar: the window got the height its contents ask for.
+        for (const char* name : {"sourcePane", "logPane"}) {
+            auto* pane = program.main->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY(pane != nullptr);
+            const int bottom = pane->mapTo(program.main.get(), QPoint(0, pane->height())).y();
+            QVERIFY2(bottom <= status->y(),
+                     qPrintable(QStringLiteral("%1 ends at %2, the status bar starts at %3")
+                                    .arg(QString::fromLatin1(name))
+                                    .arg(bottom)
+                                    .arg(status->y())));
+        }
 
         QRect dialog;
         ModalAnswerer answerer([&](QWidget* widget) {
