@@ -1,8 +1,9 @@
-# Fails when a source file includes a header of a layer above its own, or when the Qt-free
-# layers include a Qt header. The engine does no file I/O, so it may not use files/ either.
+# Fails when a source file includes a header of a layer it may not use (engine: none; app: the
+# engine; files: none; cli: engine and files; platform: app, engine and files), or when the
+# Qt-free layers include a Qt header. The engine does no file I/O, so it may not use files/.
 set(rules
   "engine|app/|platform/|gui/|cli/|files/"
-  "app|gui/|cli/"
+  "app|platform/|gui/|cli/|files/"
   "files|engine/|app/|platform/|gui/|cli/"
   "cli|app/|platform/|gui/"
   "platform|gui/|cli/")
