@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "cli/EncodingSniffer.h"
+#include "cli/EncodingScan.h"
 #include "cli/Messages.h"
 #include "cli/OutputFile.h"
 #include "cli/StreamConverter.h"

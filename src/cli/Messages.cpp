@@ -36,12 +36,4 @@ std::string PrintableName(std::string_view name)
     return shown;
 }
 
-std::string Shortened(std::string_view text, std::size_t limit)
-{
-    if (text.size() <= limit) {
-        return std::string(text);
-    }
-    return std::string(text.substr(0, limit)) + "…";
-}
-
 }  // namespace dotshift::cli

@@ -10,6 +10,14 @@ std::string NotANumberMessage(std::string_view text)
     return message;
 }
 
+std::string Shortened(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, limit)) + "…";
+}
+
 NumberError::NumberError(std::string text, std::string word)
     : std::runtime_error(NotANumberMessage(text)), text_(std::move(text)), word_(std::move(word))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,5 +23,10 @@ private:
 
 // "'%s' は浮動小数点数ではありません" for the given text.
 std::string NotANumberMessage(std::string_view text);
+
+// A word or number as a message shows it: the text itself up to `limit` bytes, else its first
+// `limit` bytes and "…". A word of a million digits must not flood a terminal or a report. Cuts
+// bytes: for ASCII texts, as words are (a letter, digits, points, signs and blanks).
+std::string Shortened(std::string_view text, std::size_t limit = 80);
 
 }  // namespace dotshift

@@ -10,6 +10,7 @@
 #include "engine/ConversionRecord.h"
 #include "engine/LineContext.h"
 #include "engine/LineConverter.h"
+#include "engine/NumberError.h"
 
 namespace dotshift {
 
@@ -519,27 +520,16 @@ std::string Joined(std::initializer_list<std::string_view> pieces)
     return text;
 }
 
-// A word or number as a warning shows it: up to 80 bytes, then "…". A word of a million digits
-// would otherwise make a message (and a report line) of a megabyte. Words are ASCII.
-std::string Shortened(std::string text)
-{
-    constexpr std::size_t kMostShown = 80;
-    if (text.size() > kMostShown) {
-        text.resize(kMostShown);
-        text += "…";
-    }
-    return text;
-}
-
 }  // namespace
 
 void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
                     std::string detailJa, std::string detailEn)
 {
     ReviewWarning warning{line, column, {}, kind, {}, {}};
-    word = Shortened(std::move(word));
-    detailJa = Shortened(std::move(detailJa));
-    detailEn = Shortened(std::move(detailEn));
+    // Up to 80 bytes of a word: a word of a million digits would make a message of a megabyte.
+    word = Shortened(word);
+    detailJa = Shortened(detailJa);
+    detailEn = Shortened(detailEn);
     switch (kind) {
         case WarningKind::Rounded:
             warning.messageJa = Joined({word, " は丸めで値が ", detailJa, " 変わりました"});

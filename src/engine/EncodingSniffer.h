@@ -6,7 +6,7 @@
 
 #include "engine/TextEncoding.h"
 
-namespace dotshift::cli {
+namespace dotshift {
 
 // Decides a program's encoding as DetectEncoding does for a whole text, from the text's bytes
 // handed over piece by piece, so that a file of any size is decided without holding it: UTF-8
@@ -30,8 +30,4 @@ private:
     bool highByte_ = false;
 };
 
-// Reads a regular file from its current offset to the end, or until its encoding is certain,
-// and decides it; the offset is left where it was. Throws ReadError.
-TextEncoding ScanEncoding(int fd);
-
-}  // namespace dotshift::cli
+}  // namespace dotshift

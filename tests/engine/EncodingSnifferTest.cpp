@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/EncodingSniffer.h"
+#include "engine/EncodingSniffer.h"
 
 using namespace dotshift;
-using dotshift::cli::EncodingSniffer;
+using dotshift::EncodingSniffer;
 
 namespace {
 

@@ -1,0 +1,349 @@
+#include "engine/ConversionStream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/NumberError.h"
+
+namespace dotshift {
+
+namespace {
+
+// About how much converted text a batch holds. A quarter of a megabyte: a batch and its record
+// come to several times that, and memory is paid for page by page when it is first touched,
+// which for megabyte batches cost more than their fewer hand-overs saved.
+constexpr std::size_t kBatchSize = 1 << 18;
+// A line longer than a batch is converted in pieces of about this size: what the converter and
+// the review note per word of a piece comes to several times its size.
+constexpr std::size_t kLinePieceSize = 1 << 16;
+
+std::string_view BreakFor(EolMode eol, LineBreak source)
+{
+    if (source == LineBreak::None) {
+        return {};
+    }
+    switch (eol) {
+        case EolMode::CrLf:
+            return "\r\n";
+        case EolMode::Lf:
+            return "\n";
+        case EolMode::Keep:
+            break;
+    }
+    return LineBreakBytes(source);
+}
+
+// A number that did not read back as its value: a fault of the converter, never written.
+ConversionFailure ProofFailureMessage(const ProofFailure& proof)
+{
+    return ConversionFailure{proof.line, "internal error: " + proof.before + " became " +
+                                             proof.after +
+                                             ", which does not read back as the same value; "
+                                             "nothing written"};
+}
+
+}  // namespace
+
+ConversionStream::ConversionStream(const ConversionOptions& options, EolMode eol,
+                                   std::optional<TextEncoding> encoding, Writer write,
+                                   ReviewHooks review)
+    : options_(options),
+      eol_(eol),
+      write_(std::move(write)),
+      review_(std::move(review)),
+      reviewerLines_{Reviewer(options_, static_cast<bool>(review_.change))}
+{
+    // Without an encoding, ASCII lines are converted as they come: both encodings read them
+    // alike.
+    StartConverter(encoding.value_or(TextEncoding::Cp932));
+    decided_ = encoding.has_value();
+    filling_->output.reserve(kBatchSize + 4096);
+}
+
+ConversionStream::~ConversionStream()
+{
+    if (reviewing_.valid()) {
+        reviewing_.wait();  // the review thread reads a batch of this object
+    }
+}
+
+void ConversionStream::StartConverter(TextEncoding encoding)
+{
+    if (converter_ && converter_->Options().encoding == encoding) {
+        return;
+    }
+    // A converter that read the ASCII lines before hands on its comment state.
+    const bool inComment = converter_ && converter_->InComment();
+    ConversionOptions options = options_;
+    options.encoding = encoding;
+    converter_.emplace(options);
+    converter_->SetNoteKeptWords(true);
+    converter_->SetInComment(inComment);
+}
+
+void ConversionStream::PassReview(std::size_t untilLine)
+{
+    // What the reviewer found on lines before `untilLine`, line by line: the changed words of a
+    // line, then its warnings.
+    Reviewer& reviewer = reviewerLines_.reviewer;
+    if (reviewer.Warnings().empty() && reviewer.Changes().empty()) {
+        return;
+    }
+    const std::vector<ChangedWord> changes = reviewer.TakeChanges();
+    const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+    std::size_t c = 0;
+    std::size_t w = 0;
+    while (c < changes.size() || w < warnings.size()) {
+        const std::size_t line = std::min(c < changes.size() ? changes[c].line : SIZE_MAX,
+                                          w < warnings.size() ? warnings[w].line : SIZE_MAX);
+        if (line >= untilLine) {
+            break;
+        }
+        for (; c < changes.size() && changes[c].line == line; ++c) {
+            review_.change(changes[c]);
+        }
+        for (; w < warnings.size() && warnings[w].line == line; ++w) {
+            if (review_.warning) {
+                review_.warning(warnings[w]);
+            }
+        }
+    }
+}
+
+void ConversionStream::FinishReview(bool writeOutput)
+{
+    // Waits for the batch in review, then hands on its findings and writes it (unless the run
+    // stopped after it), or stops the run at a number that failed its proof.
+    if (inReview_ == nullptr) {
+        return;
+    }
+    if (reviewing_.valid()) {
+        reviewing_.get();
+    }
+    Batch* done = std::exchange(inReview_, nullptr);
+    if (const auto& proof = reviewerLines_.reviewer.Failure()) {
+        PassReview(proof->line);
+        failure_ = ProofFailureMessage(*proof);
+        return;
+    }
+    PassReview(SIZE_MAX);
+    if (writeOutput && !done->output.empty()) {
+        write_(done->output);
+    }
+}
+
+void ConversionStream::HandOver(bool last)
+{
+    // The filled batch goes to review: on the second thread when more lines follow, here when it
+    // is the last.
+    FinishReview(true);
+    if (failure_) {
+        return;
+    }
+    inReview_ = filling_;
+    filling_ = inReview_ == &batches_[0] ? &batches_[1] : &batches_[0];
+    filling_->record.Clear();
+    filling_->output.clear();
+    Reviewer& reviewer = reviewerLines_.reviewer;
+    if (last) {
+        reviewer.ReviewRecord(inReview_->record);
+    } else {
+        reviewing_ = std::async(std::launch::async, [&reviewer, batch = inReview_] {
+            reviewer.ReviewRecord(batch->record);
+        });
+    }
+}
+
+ConversionFailure ConversionStream::Unreadable(const NumberError& error) const
+{
+    return ConversionFailure{lineNumber_, "'" + Shortened(error.Word()) +
+                                              "': " + NotANumberMessage(Shortened(error.Text()))};
+}
+
+void ConversionStream::ConvertLongLine(std::string_view line, LineBreak lineBreak)
+{
+    // Of a line longer than a batch, only its text and its converted text are held whole, not
+    // what the converter and the review note about each of its words. Findings, output and
+    // failures come as for a line taken whole. The lines before it are reviewed first, their
+    // findings passed on; they are written with it, as a batch is not written when a line of it
+    // fails.
+    Reviewer& reviewer = reviewerLines_.reviewer;
+    Batch* before = filling_;
+    HandOver(true);
+    FinishReview(false);
+    if (failure_) {
+        return;
+    }
+    ++lineNumber_;
+    const LineConverter::LinePieces pieces = converter_->PiecesOf(line, kLinePieceSize);
+    // The report gets the changed words of a piece as it passes, so they are kept only once the
+    // whole line is known to convert: a word that cannot be read fails the line before any of it
+    // is reported.
+    const bool passChanges = static_cast<bool>(review_.change);
+    std::optional<ConversionFailure> notANumber;
+    if (passChanges) {
+        for (const LineConverter::LinePiece& piece : pieces.pieces) {
+            try {
+                converter_->ConvertPiece(line, piece);
+            } catch (const NumberError& error) {
+                notANumber = Unreadable(error);
+            }
+        }
+    }
+    std::string converted;
+    const bool reviewed = !notANumber;
+    if (reviewed) {
+        converted.reserve(line.size() + line.size() / 2);  // room not touched costs nothing
+        reviewer.BeginPieces(line);
+    }
+    for (const LineConverter::LinePiece& piece : pieces.pieces) {
+        if (passChanges && notANumber) {
+            break;
+        }
+        try {
+            converter_->ConvertPiece(line, piece);
+        } catch (const NumberError& error) {
+            // The last word that cannot be read is named, as for a line taken whole.
+            notANumber = Unreadable(error);
+            continue;
+        }
+        if (notANumber || reviewer.Failure()) {
+            continue;  // only a word that cannot be read after it is still looked for
+        }
+        const std::size_t convertedBegin = converted.size();
+        converted += converter_->ConvertedLine();
+        reviewer.ReviewPiece(lineNumber_, line, piece.begin, convertedBegin, *converter_);
+        if (passChanges && !reviewer.Failure()) {
+            for (const ChangedWord& change : reviewer.TakeChanges()) {
+                review_.change(change);
+            }
+        }
+    }
+    converter_->SetInComment(pieces.inCommentAtStart);
+    if (notANumber) {
+        if (reviewed) {
+            reviewer.ForgetPieces(lineNumber_);  // as for a line taken whole: not reviewed
+        }
+        failure_ = notANumber;
+        return;
+    }
+    if (const auto& proof = reviewer.Failure()) {
+        PassReview(proof->line);
+        failure_ = ProofFailureMessage(*proof);
+        return;
+    }
+    PassReview(SIZE_MAX);  // its changed words, then its warnings
+    converted += BreakFor(eol_, lineBreak);
+    if (!before->output.empty()) {
+        write_(before->output);
+    }
+    write_(converted);
+}
+
+void ConversionStream::ConvertLine(std::string_view line, LineBreak lineBreak)
+{
+    if (failure_) {
+        return;
+    }
+    if (line.size() > kBatchSize) {
+        ConvertLongLine(line, lineBreak);
+        return;
+    }
+    ++lineNumber_;
+    try {
+        converter_->AppendConvertedLine(line, filling_->output);
+    } catch (const NumberError& error) {
+        failure_ = Unreadable(error);
+        return;
+    }
+    filling_->output += BreakFor(eol_, lineBreak);
+    filling_->record.AddLine(lineNumber_, line, *converter_);
+    if (filling_->output.size() >= kBatchSize) {
+        HandOver(false);
+    }
+}
+
+void ConversionStream::DecideEncoding(TextEncoding encoding)
+{
+    StartConverter(encoding);
+    decided_ = true;
+    splitter_.Feed(held_, [this](std::string_view line, LineBreak lineBreak) {
+        ConvertLine(line, lineBreak);
+    });
+    std::string().swap(held_);
+}
+
+bool ConversionStream::Feed(std::string_view chunk)
+{
+    if (failure_) {
+        return false;
+    }
+    auto convert = [this](std::string_view line, LineBreak lineBreak) {
+        ConvertLine(line, lineBreak);
+    };
+    if (const void* nul = std::memchr(chunk.data(), '\0', chunk.size())) {
+        const auto offset =
+            bytesFed_ + static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data());
+        failure_ = ConversionFailure{
+            0, "not a text file (NUL byte at offset " + std::to_string(offset) + ")"};
+        failedOnInput_ = true;
+        return false;
+    }
+    bytesFed_ += chunk.size();
+    if (decided_) {
+        splitter_.Feed(chunk, convert);
+        return !failure_;
+    }
+    sniffer_.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
+    if (!holding_) {
+        const std::size_t ascii = AsciiPrefixLength(chunk);
+        splitter_.Feed(chunk.substr(0, ascii), convert);
+        if (ascii == chunk.size()) {
+            return !failure_;
+        }
+        // The splitter keeps the start of this byte's line.
+        holding_ = true;
+        chunk.remove_prefix(ascii);
+    }
+    held_.append(chunk);
+    if (sniffer_.Decided()) {
+        DecideEncoding(sniffer_.Encoding());
+    }
+    return !failure_;
+}
+
+std::optional<ConversionFailure> ConversionStream::Finish()
+{
+    if (failedOnInput_) {
+        return failure_;  // not a text: nothing of it is reviewed or written
+    }
+    if (!failure_) {
+        if (!decided_) {
+            DecideEncoding(sniffer_.Encoding());
+        }
+        splitter_.Finish(
+            [this](std::string_view line, LineBreak lineBreak) { ConvertLine(line, lineBreak); });
+    }
+    if (failure_) {
+        // The lines before the one that failed are reviewed first: a proof that fails there is
+        // the first fault of the program.
+        const auto unconverted = std::move(failure_);
+        failure_.reset();
+        HandOver(true);
+        FinishReview(false);
+        return failure_ ? failure_ : unconverted;
+    }
+    HandOver(true);
+    FinishReview(true);
+    if (failure_) {
+        return failure_;
+    }
+    reviewerLines_.reviewer.Finish();
+    PassReview(SIZE_MAX);
+    return std::nullopt;
+}
+
+}  // namespace dotshift
