@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -190,6 +191,15 @@ int main(int argc, char** argv)
     main.findChild<QRadioButton*>(QStringLiteral("incrementRadio3"))->setChecked(true);
     auto* start = main.findChild<QPushButton*>(QStringLiteral("startButton"));
     auto* abort = main.findChild<QPushButton*>(QStringLiteral("abortButton"));
+    // "開始" returns at once; the run goes on until the window says it is over.
+    auto runToEnd = [&] {
+        QEventLoop wait;
+        QObject::connect(&main, &MainWindow::RunEnded, &wait, &QEventLoop::quit);
+        start->click();
+        if (main.RunActive()) {
+            wait.exec();
+        }
+    };
 
     // 1. Start to viewer shown, and how well the window keeps painting meanwhile: a repaint is
     // asked for every 10 ms; the largest gap between two paints is the longest the window froze.
@@ -208,7 +218,7 @@ int main(int argc, char** argv)
     poll.start(1);
     clock.start();
     gaps.Start();
-    start->click();
+    runToEnd();
     gaps.Stop();
     poll.stop();
     std::printf("start to viewer shown: %.2f s\n", toViewer);
@@ -264,7 +274,7 @@ int main(int argc, char** argv)
         });
         watch.start(1);
         QFile::remove(dir.filePath(QStringLiteral("out.nc")));
-        start->click();
+        runToEnd();
         watch.stop();
         if (poster.joinable()) {
             poster.join();

@@ -1,6 +1,10 @@
 #include "app/ConversionRun.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 
@@ -86,8 +90,169 @@ bool StopIfAborted(MainView& window)
     return true;
 }
 
-void StartConversion(MainView& window, const PathSeparators& seps)
+namespace {
+
+// What the steps of one run share: the window's thread starts it and takes its end, a worker
+// converts the lines in between.
+struct Run {
+    Run(MainView& view, const ConversionOptions& chosen, std::function<void()> whenEnded)
+        : window(view), options(chosen), ended(std::move(whenEnded))
+    {
+    }
+
+    // The run is over, whatever ended it.
+    void Ended() const
+    {
+        if (ended) {
+            ended();
+        }
+    }
+
+    MainView& window;
+    ConversionOptions options;
+    // Made once the source's encoding is known.
+    std::optional<LineConverter> converter;
+    std::optional<Reviewer> reviewer;
+    std::function<void()> ended;
+    // Set by the worker, read on the window's thread after it has ended.
+    bool stoppedEarly = false;
+    std::optional<std::pair<std::size_t, NumberError>> numberError;
+};
+
+// Sends the lines converted since the last report to the window; with `next`, the number of the
+// line that comes next, also the progress.
+void Report(const std::shared_ptr<Run>& run, BackgroundWork& work, ProgramText& batch,
+            std::optional<std::size_t> next)
 {
+    work.OnWindowThread([run, lines = std::move(batch), next] {
+        MainView& window = run->window;
+        RunDocument& document = window.SourceDocument();
+        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+            document.ReplaceNextLine(lines.Line(i));
+        }
+        if (next) {
+            window.LineConverted(*next - 2);
+            window.SetProgressPosition(static_cast<int>(*next));
+            window.SetStatusText(ProgressStatusText(*next));
+        }
+    });
+    batch = ProgramText{};
+}
+
+// The worker's part: every line through the converter and the review, the source read as it was
+// loaded (the window's thread changes only the converted lines meanwhile).
+void ConvertLines(const std::shared_ptr<Run>& run, const ProgramText& source, BackgroundWork& work)
+{
+    ProgramText batch;
+    std::string converted;
+    for (std::size_t index = 0; index < source.LineCount(); ++index) {
+        const std::string_view line = source.Line(index);
+        try {
+            run->converter->ConvertLine(line, converted);
+        } catch (const NumberError& error) {
+            run->numberError.emplace(index + 1, error);
+            Report(run, work, batch, std::nullopt);
+            return;
+        }
+        run->reviewer->ReviewLine(index + 1, line, *run->converter);
+        batch.AppendLine(converted);
+        // The number of the line that comes next.
+        const std::size_t next = index + 2;
+        if (work.Cancelled() && next <= source.LineCount()) {
+            // "中止" was pressed: the run stops after the line in progress (after the last
+            // one, the result stands and is shown).
+            Report(run, work, batch, next);
+            run->stoppedEarly = true;
+            return;
+        }
+        if (work.ReportDue()) {
+            Report(run, work, batch, next);
+        }
+    }
+    if (batch.LineCount() > 0) {
+        Report(run, work, batch, source.LineCount() + 1);
+    }
+    run->reviewer->Finish();
+}
+
+// Back on the window's thread once every line is converted, or the run was stopped.
+void EndConversion(const std::shared_ptr<Run>& run)
+{
+    MainView& window = run->window;
+    if (window.Closing()) {
+        run->Ended();
+        return;
+    }
+    if (run->numberError) {
+        StopAtNumberError(window, run->numberError->first, run->numberError->second);
+        run->Ended();
+        return;
+    }
+    if (run->stoppedEarly && StopIfAborted(window)) {
+        run->Ended();
+        return;
+    }
+    Reviewer& reviewer = *run->reviewer;
+    window.SetProgressMinimum(0);
+    window.SetProgressPosition(0);
+    window.AppendLog(kLogDone);
+    window.AppendLog(ReviewLogLine(reviewer.ChangedWordCount(), reviewer.WarningCount()));
+    window.SetStatusText("");
+    RunDocument& document = window.SourceDocument();
+    // The source is let go before the viewer builds its text: the converted text lives on there.
+    ProgramText result = document.TakeReplaced();
+    window.DocumentReplaced();
+    window.HandOverResult(
+        std::move(result), window.LogText(), window.OutputPath(),
+        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()},
+        [run] {
+            MainView& view = run->window;
+            if (!view.Closing()) {
+                view.SetScreenSaverActive(true);
+                view.ShowResultModal();
+                EndRun(view);
+            }
+            run->Ended();
+        });
+}
+
+// Back on the window's thread with the source loaded (or not).
+void ConvertLoaded(const std::shared_ptr<Run>& run)
+{
+    MainView& window = run->window;
+    window.AppendLog(kLogHeading);
+    if (window.Closing() || StopIfAborted(window)) {
+        run->Ended();
+        return;
+    }
+    RunDocument& document = window.SourceDocument();
+    run->options.encoding = document.Encoding();
+    run->converter.emplace(run->options);
+    run->converter->SetNoteKeptWords(true);
+    run->reviewer.emplace(run->options);
+    run->reviewer->SetKeepMarks(true, document.Source().ByteCount());
+    // Tens of megabytes for a long program: huge pages spare most of their page faults.
+    run->reviewer->VisitMarkBlocks(AdviseHugePages);
+    window.SetProgressMaximum(static_cast<int>(document.LineCount()));
+    window.SetProgressMinimum(0);
+    window.SetProgressPosition(0);
+    window.RunInBackground(
+        0, [run, &source = document.Source()](BackgroundWork& work) {
+            ConvertLines(run, source, work);
+        },
+        [run] { EndConversion(run); });
+}
+
+}  // namespace
+
+void StartConversion(MainView& window, const PathSeparators& seps, std::function<void()> ended)
+{
+    auto end = [&window, &ended] {
+        EndRun(window);
+        if (ended) {
+            ended();
+        }
+    };
     window.SetScreenSaverActive(false);
     window.AbortRequested() = false;
     window.SetButtonEnabled(RunButton::Abort, true);
@@ -101,7 +266,7 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         }
     }
     if (anyEmpty) {
-        EndRun(window);
+        end();
         return;
     }
     const std::string source = window.FieldText(PathField::Source);
@@ -109,13 +274,13 @@ void StartConversion(MainView& window, const PathSeparators& seps)
     // Without an increment the numbers could only be copied unscaled: refuse before loading.
     if (!window.ChosenIncrement()) {
         window.ShowMessage(kChooseIncrement, kNotice, MessageIcon::Error);
-        EndRun(window);
+        end();
         return;
     }
     // A source that cannot be read would give an empty output that could replace a good file.
     if (const auto problem = SourceProblem(source)) {
         window.ShowMessage(*problem, kNotice, MessageIcon::Error);
-        EndRun(window);
+        end();
         return;
     }
 
@@ -134,94 +299,26 @@ void StartConversion(MainView& window, const PathSeparators& seps)
         if (answer != Answer::Yes) {
             window.OutputPath().clear();
             window.FocusField(PathField::OutputName);
-            EndRun(window);
+            end();
             return;
         }
     }
+
+    // The options are taken now: what changes on the window while the run goes on is for the
+    // next run.
+    TakeChoicesIntoSettings(window);
+    std::optional<ConversionOptions> options = OptionsFromSettings(window.Settings());
+    if (!options) {
+        window.ShowMessage(kChooseIncrement, kNotice, MessageIcon::Error);
+        end();
+        return;
+    }
+    auto run = std::make_shared<Run>(window, *options, std::move(ended));
 
     window.SetButtonEnabled(RunButton::Start, false);
     window.SetButtonEnabled(RunButton::Exit, false);
     window.SetOutputCaption("名前:" + outputPath);
-    LoadSource(window, source);
-    window.AppendLog(kLogHeading);
-
-    if (StopIfAborted(window)) {
-        return;
-    }
-    AppSettings& settings = window.Settings();
-    TakeChoicesIntoSettings(window);
-    std::optional<ConversionOptions> options = OptionsFromSettings(settings);
-    if (!options) {
-        window.ShowMessage(kChooseIncrement, kNotice, MessageIcon::Error);
-        EndRun(window);
-        return;
-    }
-    RunDocument& document = window.SourceDocument();
-    options->encoding = document.Encoding();
-    LineConverter converter(*options);
-    converter.SetNoteKeptWords(true);
-    Reviewer reviewer(*options);
-    reviewer.SetKeepMarks(true, document.Source().ByteCount());
-    // Tens of megabytes for a long program: huge pages spare most of their page faults.
-    reviewer.VisitMarkBlocks(AdviseHugePages);
-    window.SetProgressMaximum(static_cast<int>(document.LineCount()));
-    window.SetProgressMinimum(0);
-    window.SetProgressPosition(0);
-
-    // Each line is converted into a new text beside the source. Only the converter and the
-    // review work per line; the screen's share waits for the next yield.
-    std::string converted;
-    while (document.ReplacedCount() < document.LineCount()) {
-        const std::size_t index = document.ReplacedCount();
-        const std::string_view line = document.Line(index);
-        try {
-            converter.ConvertLine(line, converted);
-        } catch (const NumberError& error) {
-            StopAtNumberError(window, index + 1, error);
-            return;
-        }
-        reviewer.ReviewLine(index + 1, line, converter);
-        document.ReplaceNextLine(converted);
-        if (!window.YieldDue()) {
-            continue;
-        }
-        // The number of the line that comes next.
-        const std::size_t next = index + 2;
-        window.LineConverted(index);
-        window.SetProgressPosition(static_cast<int>(next));
-        window.SetStatusText(ProgressStatusText(next));
-        if (StopIfAborted(window)) {
-            return;
-        }
-        window.ProcessEvents();
-        if (window.Closing()) {
-            return;
-        }
-    }
-
-    reviewer.Finish();
-    window.SetProgressMinimum(0);
-    window.SetProgressPosition(0);
-    window.AppendLog(kLogDone);
-    window.AppendLog(ReviewLogLine(reviewer.ChangedWordCount(), reviewer.WarningCount()));
-    window.SetStatusText("");
-    window.ProcessEvents();
-    if (window.Closing()) {
-        return;
-    }
-    // The source is let go before the viewer builds its text: the converted text lives on there.
-    ProgramText result = document.TakeReplaced();
-    window.DocumentReplaced();
-    window.HandOverResult(
-        std::move(result), window.LogText(), window.OutputPath(),
-        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()});
-    if (window.Closing()) {
-        return;
-    }
-
-    window.SetScreenSaverActive(true);
-    window.ShowResultModal();
-    EndRun(window);
+    LoadSource(window, source, [run] { ConvertLoaded(run); });
 }
 
 }  // namespace dotshift

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/PathRules.h"
@@ -10,7 +11,10 @@ class MainView;
 
 // The run started by "開始": field check, output path, overwrite question, loading, the line by
 // line conversion with progress, status and abort, and the hand-over to the result window.
-void StartConversion(MainView& window, const PathSeparators& seps = NativePaths());
+// Returns once the run is under way: loading and converting go on off the window's thread, and
+// `ended` runs on the window's thread when the run is over, however it ended.
+void StartConversion(MainView& window, const PathSeparators& seps = NativePaths(),
+                     std::function<void()> ended = {});
 
 // "中止": asks the run to stop at its next test.
 void RequestAbort(MainView& window);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "app/HugePages.h"
 #include "app/MainView.h"
@@ -159,16 +160,15 @@ ProgramText ReadLinesAsText(std::string_view bytes)
     return text;
 }
 
-void LoadSource(MainView& window, const std::string& path)
+void LoadSource(MainView& window, const std::string& path, std::function<void()> then)
 {
-    RunDocument& document = window.SourceDocument();
     // Reading, splitting and the encoding test of a large file take long: off the window's thread.
-    std::optional<ProgramText> loaded;
+    auto loaded = std::make_shared<std::optional<ProgramText>>();
     std::uint64_t size = 0;
     if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
         size = static_cast<std::uint64_t>(info.st_size);
     }
-    window.RunInBackground(size, [&](BackgroundWork& work) {
+    auto read = [path, loaded](BackgroundWork& work) {
         InputFile file(path);
         std::optional<std::string> bytes = file.IsOpen() ? file.ReadAll(&work) : std::nullopt;
         if (!bytes || work.Cancelled()) {
@@ -183,33 +183,41 @@ void LoadSource(MainView& window, const std::string& path)
             ProgramText::FromBytes(std::move(*bytes), [&work] { return !work.Cancelled(); });
         if (!work.Cancelled()) {
             text.SetEncoding(encoding);
-            loaded = std::move(text);
+            *loaded = std::move(text);
         }
-    });
-    if (window.AbortRequested() || window.Closing()) {
-        return;  // the run reports the abort; nothing is asked
-    }
-    if (loaded) {
-        document.Load(std::move(*loaded));
-        window.DocumentReplaced();
-    }
-    if (document.LineCount() > 0) {
-        return;
-    }
-    const Answer answer =
-        window.AskYesNo(kNotTextQuestion, window.WindowLeft() + 50, window.WindowTop() + 50);
-    if (answer == Answer::Yes) {
-        InputFile file(path);
-        if (file.IsOpen()) {
-            if (auto all = file.ReadAll()) {
-                ProgramText text = ReadLinesAsText(*all);
-                text.SetEncoding(DetectEncoding(*all));
-                document.Load(std::move(text));
-                window.DocumentReplaced();
+    };
+    auto take = [&window, path, loaded, then = std::move(then)] {
+        if (window.AbortRequested() || window.Closing()) {
+            then();  // the run reports the abort; nothing is asked
+            return;
+        }
+        RunDocument& document = window.SourceDocument();
+        if (*loaded) {
+            document.Load(std::move(**loaded));
+            loaded->reset();
+            window.DocumentReplaced();
+        }
+        if (document.LineCount() > 0) {
+            then();
+            return;
+        }
+        const Answer answer =
+            window.AskYesNo(kNotTextQuestion, window.WindowLeft() + 50, window.WindowTop() + 50);
+        if (answer == Answer::Yes) {
+            InputFile file(path);
+            if (file.IsOpen()) {
+                if (auto all = file.ReadAll()) {
+                    ProgramText text = ReadLinesAsText(*all);
+                    text.SetEncoding(DetectEncoding(*all));
+                    document.Load(std::move(text));
+                    window.DocumentReplaced();
+                }
             }
         }
-    }
-    window.ShowDocumentStart();
+        window.ShowDocumentStart();
+        then();
+    };
+    window.RunInBackground(size, std::move(read), std::move(take));
 }
 
 }  // namespace dotshift

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +18,11 @@ inline constexpr std::uint64_t kMaxSourceBytes = 256ull * 1024 * 1024;
 // message to show; nothing when it can be.
 std::optional<std::string> SourceProblem(const std::string& path);
 
-// Reads the source into the window's document: the whole file up to its first zero byte. When
-// that gives nothing (empty, first byte zero, unreadable), asks whether to read it line by line
-// and does so on "yes". Nothing is reported to the caller, which goes on in every case.
-void LoadSource(MainView& window, const std::string& path);
+// Reads the source into the window's document, off the window's thread: the whole file up to its
+// first zero byte. When that gives nothing (empty, first byte zero, unreadable), asks whether to
+// read it line by line and does so on "yes". Then `then` runs on the window's thread, in every
+// case (also after an abort, which the caller reports).
+void LoadSource(MainView& window, const std::string& path, std::function<void()> then);
 
 // The line-by-line reading: pieces that end after a line feed or after 499 bytes, CR LF read as
 // LF, each cut at its first zero byte; empty pieces are dropped.

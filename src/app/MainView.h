@@ -27,12 +27,19 @@ inline constexpr PathField kPathFields[] = {PathField::Source, PathField::Output
 // The buttons a run enables and disables.
 enum class RunButton { Start, Abort, Exit };
 
-// Long work handed off the window's thread: it tells how far it got and stops when asked.
+// Long work handed off the window's thread: it tells how far it got, stops when asked, and
+// sends what the window is to show as calls that run on the window's thread.
 class BackgroundWork {
 public:
     virtual ~BackgroundWork() = default;
     virtual void Progress(std::uint64_t done) = 0;
     virtual bool Cancelled() const = 0;
+    // Asked after every step (a line): whether to report to the window now. How often is the
+    // window's business; the screen needs a report only now and then.
+    virtual bool ReportDue() = 0;
+    // Runs the call on the window's thread, after the calls sent before it and before the
+    // work's end is handled there.
+    virtual void OnWindowThread(std::function<void()> call) = 0;
 };
 
 // What the review of a run found: the warnings, and a number that failed its proof.
@@ -51,7 +58,7 @@ public:
     // State the main window owns.
     virtual AppSettings& Settings() = 0;
     virtual std::string& OutputPath() = 0;
-    // Set by the abort button, read by the run after each yield.
+    // Set by the abort button; the window also cancels the run's background work.
     virtual bool& AbortRequested() = 0;
 
     virtual std::string FieldText(PathField field) const = 0;
@@ -84,8 +91,8 @@ public:
     virtual void SetProgressMaximum(int value) = 0;
     virtual void SetProgressPosition(int value) = 0;
 
-    // The source pane is a view of this document. The run changes the model; the view follows
-    // when told, at the latest at the next yield.
+    // The source pane is a view of this document. The run changes the model on the window's
+    // thread; the view follows when told.
     virtual RunDocument& SourceDocument() = 0;
     virtual void DocumentReplaced() = 0;                // cleared or loaded whole
     virtual void LineConverted(std::size_t index) = 0;  // keep that line at the pane's top
@@ -96,25 +103,23 @@ public:
     virtual void AppendLog(const std::string& line) = 0;
     virtual std::string LogText() const = 0;
 
-    // Runs the work off the window's thread and returns when it has ended; meanwhile the window
-    // stays alive, shows how far the work got (of `total`), and cancels it on "中止". The work
-    // must not touch the window.
-    virtual void RunInBackground(std::uint64_t total,
-                                 const std::function<void(BackgroundWork&)>& work) = 0;
+    // Runs the work off the window's thread and returns at once; `then` runs on the window's
+    // thread once the work has ended, after every call the work sent there. Meanwhile the
+    // window goes on, shows how far the work got (of `total`, when not 0), and cancels the work
+    // on "中止" or when it closes. The work must not touch the window but through
+    // BackgroundWork::OnWindowThread.
+    virtual void RunInBackground(std::uint64_t total, std::function<void(BackgroundWork&)> work,
+                                 std::function<void()> then) = 0;
 
-    // Asked after every line: whether the run is to yield now, that is bring the window up to
-    // date (status text, progress, pane), test the abort and let pending events through. How
-    // often is the window's business; the screen needs that work only once per yield.
-    virtual bool YieldDue() = 0;
-    // Lets pending window events through.
-    virtual void ProcessEvents() = 0;
     // True once the main window has been closed: a run then ends without a word.
     virtual bool Closing() const = 0;
 
-    // Hands the converted text, the log and the output path to the result window, and shows it
-    // modally; returns when it closes.
+    // Hands the converted text, the log and the output path to the result window; `then` runs
+    // once the window holds them (a long text takes a while, and the window goes on meanwhile).
     virtual void HandOverResult(ProgramText converted, const std::string& log,
-                                const std::string& outputPath, ConversionReview review) = 0;
+                                const std::string& outputPath, ConversionReview review,
+                                std::function<void()> then) = 0;
+    // Shows the result window modally; returns when it closes.
     virtual void ShowResultModal() = 0;
 
     virtual void SetScreenSaverActive(bool active) = 0;

@@ -83,10 +83,16 @@ MainWindow::MainWindow(QString settingsPath, const QStringList& arguments, QWidg
     BuildControls();
     BuildMenus();
     setAcceptDrops(true);
+    connect(&workWatcher_, &QFutureWatcherBase::finished, this, &MainWindow::WorkEnded);
     LoadSettingsAndArguments(arguments);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The work must not outlive what it reads and reports to.
+    CancelWork();
+    workFuture_.waitForFinished();
+}
 
 void MainWindow::BuildControls()
 {
@@ -210,7 +216,10 @@ void MainWindow::BuildControls()
         });
     });
     connect(startButton_, &QPushButton::clicked, this, [this] { StartClicked(); });
-    connect(abortButton_, &QPushButton::clicked, this, [this] { RequestAbort(*this); });
+    connect(abortButton_, &QPushButton::clicked, this, [this] {
+        RequestAbort(*this);
+        CancelWork();
+    });
     connect(exitButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -288,7 +297,9 @@ void MainWindow::BuildMenus()
         recentFileItems_[i]->setObjectName(QStringLiteral("recentFileAction%1").arg(i + 1));
         recentFileItems_[i]->setVisible(false);
         connect(recentFileItems_[i], &QAction::triggered, this, [this, i] {
-            OpenRecentFile(*this, settings_.recentFiles[static_cast<std::size_t>(i)]);
+            // The file picked now, also when it is opened after a run.
+            const std::string path = settings_.recentFiles[static_cast<std::size_t>(i)];
+            WhenIdle(Q(path), [this, path] { OpenRecentFile(*this, path); });
         });
     }
     recentFilesSeparator_ = fileMenu->addSeparator();
@@ -454,7 +465,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     SaveSettingsFile();
-    closing_ = true;  // a run in progress ends at its next turn, without a word
+    closing_ = true;  // a run in progress ends without a word
+    CancelWork();
     event->accept();
 }
 
@@ -491,9 +503,36 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::TakeDroppedFile(const QString& path)
 {
-    if (SelectSourceFile(*this, path.toStdString(), FolderOption::Tested)) {
-        AddRecentFile(*this, FieldText(PathField::Source));
+    WhenIdle(path, [this, file = path.toStdString()] {
+        if (SelectSourceFile(*this, file, FolderOption::Tested)) {
+            AddRecentFile(*this, FieldText(PathField::Source));
+        }
+    });
+}
+
+void MainWindow::WhenIdle(const QString& file, std::function<void()> action)
+{
+    if (!runActive_) {
+        action();
+        return;
     }
+    afterRun_.push_back(std::move(action));
+    const QString name = QFileInfo(file).fileName();
+    queuedNote_ = afterRun_.size() == 1
+                      ? QStringLiteral("変換後に開きます: %1").arg(name)
+                      : QStringLiteral("変換後に開きます(%1件): %2").arg(afterRun_.size()).arg(name);
+    FlushToWidgets();
+    lastQueuedName_ = name;
+}
+
+void MainWindow::LockRunInputs(bool locked)
+{
+    for (QLineEdit* field :
+         {sourcePathEdit_, outputFolderEdit_, outputNameEdit_, outputExtensionEdit_}) {
+        field->setReadOnly(locked);
+    }
+    browseSourceButton_->setEnabled(!locked);
+    browseFolderButton_->setEnabled(!locked);
 }
 
 void MainWindow::StartClicked()
@@ -502,11 +541,33 @@ void MainWindow::StartClicked()
         return;
     }
     runActive_ = true;
-    yieldClock_.start();
-    StartConversion(*this);
+    // The run reads the fields at its start; nothing changes them until it is over.
+    LockRunInputs(true);
+    StartConversion(*this, NativePaths(), [this] { RunOver(); });
+}
+
+void MainWindow::RunOver()
+{
     FlushToWidgets();
     resultPaneBuilder_.reset();  // what an aborted run had begun
     runActive_ = false;
+    LockRunInputs(false);
+    std::deque<std::function<void()>> queued;
+    queued.swap(afterRun_);
+    queuedNote_.clear();
+    if (!queued.empty() && !closing_) {
+        // Each as if it arrived now, in the order it came; the last one's file stays.
+        const std::size_t count = queued.size();
+        const QString last = lastQueuedName_;
+        for (const auto& action : queued) {
+            action();
+        }
+        statusLabel_->setText(count == 1 ? QStringLiteral("変換中に届いたﾌｧｲﾙを開きました: %1").arg(last)
+                                         : QStringLiteral("変換中に届いた%1件のﾌｧｲﾙを順に開きました: %2")
+                                               .arg(count)
+                                               .arg(last));
+    }
+    emit RunEnded();
 }
 
 }  // namespace dotshift

@@ -5,9 +5,14 @@
 #include <optional>
 #include <string>
 
-#include <QElapsedTimer>
+#include <deque>
+#include <functional>
+
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include "ProgramInfo.h"
 #include "app/AppSettings.h"
@@ -61,8 +66,14 @@ public:
     bool RunActive() const { return runActive_; }
 
     // A file dropped on the window, or handed over by a later start: the source, after the
-    // checks, and the first of the recent files.
+    // checks, and the first of the recent files. During a run, after it.
     void TakeDroppedFile(const QString& path);
+
+signals:
+    // A run started by "開始" is over, however it ended.
+    void RunEnded();
+
+public:
 
     // MainView
     AppSettings& Settings() override { return settings_; }
@@ -93,13 +104,12 @@ public:
     void ClearLog() override;
     void AppendLog(const std::string& line) override;
     std::string LogText() const override;
-    void RunInBackground(std::uint64_t total,
-                         const std::function<void(BackgroundWork&)>& work) override;
-    bool YieldDue() override;
-    void ProcessEvents() override;
+    void RunInBackground(std::uint64_t total, std::function<void(BackgroundWork&)> work,
+                         std::function<void()> then) override;
     bool Closing() const override { return closing_; }
     void HandOverResult(ProgramText converted, const std::string& log,
-                        const std::string& outputPath, ConversionReview review) override;
+                        const std::string& outputPath, ConversionReview review,
+                        std::function<void()> then) override;
     void ShowResultModal() override;
     void SetScreenSaverActive(bool active) override;
     void ShowRecentItem(int index, const std::string& caption) override;
@@ -122,6 +132,17 @@ private:
     void ShowStoredChoices();
     void SaveSettingsFile();
     void StartClicked();
+    void RunOver();
+    // Something that would change a run's inputs (a source chosen by a drop, a later start, the
+    // recent files): done now, or queued during a run and done after it, in order. `file` names
+    // it in the status bar.
+    void WhenIdle(const QString& file, std::function<void()> action);
+    // Locks the fields and the choosers that feed a run, or frees them.
+    void LockRunInputs(bool locked);
+    // Stops the background work in progress at its next test.
+    void CancelWork();
+    // The work has ended: its continuation, on the window's thread.
+    void WorkEnded();
     QLineEdit* Field(PathField field) const;
     // Brings the widgets up to the model: status text, progress, the source pane.
     void FlushToWidgets();
@@ -153,8 +174,18 @@ private:
     bool paneReset_ = false;
     long lastConverted_ = -1;
     std::unique_ptr<PaneDocumentBuilder> resultPaneBuilder_;
-    QElapsedTimer yieldClock_;
-    int linesSinceClockRead_ = 0;
+
+    // The run's background work: one at a time.
+    struct Work;
+    std::shared_ptr<Work> work_;
+    std::function<void()> workThen_;
+    QFuture<void> workFuture_;
+    QFutureWatcher<void> workWatcher_;
+    QTimer workProgress_;  // moves the bar while the work tells how far it got
+    // What arrived during the run, to be done after it.
+    std::deque<std::function<void()>> afterRun_;
+    QString queuedNote_;  // what the status bar says of it
+    QString lastQueuedName_;
 
     QWidget* central_ = nullptr;
     QFrame* pathPanel_ = nullptr;

@@ -1,10 +1,10 @@
 // The main window as the run and the other commands see it.
 #include <atomic>
-#include <thread>
 
 #include <QAbstractButton>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,9 +26,8 @@ namespace dotshift {
 
 namespace {
 
-// The run yields this often: a long program converts at engine speed, the window still paints
-// smoothly, and a press of "中止" waits at most this long before the run sees it.
-constexpr qint64 kYieldIntervalMs = 20;
+// The run reports to the window this often: the window follows smoothly, and is not flooded.
+constexpr qint64 kReportIntervalMs = 20;
 // A line converts in well under a microsecond; the clock is read once for this many lines.
 constexpr int kLinesPerClockRead = 16;
 
@@ -229,7 +228,8 @@ std::string MainWindow::LogText() const
 
 void MainWindow::FlushToWidgets()
 {
-    statusLabel_->setText(Q(statusText_));
+    statusLabel_->setText(queuedNote_.isEmpty() ? Q(statusText_)
+                                                : Q(statusText_) + QStringLiteral("　") + queuedNote_);
     progressBar_->setRange(progressMin_, std::max(progressMin_, progressMax_));
     progressBar_->setValue(
         std::clamp(progressPos_, progressMin_, std::max(progressMin_, progressMax_)));
@@ -269,68 +269,101 @@ void MainWindow::FeedResultPane()
     }
 }
 
-void MainWindow::RunInBackground(std::uint64_t total,
-                                 const std::function<void(BackgroundWork&)>& work)
+// The background work's side of the window: what the worker may call.
+struct MainWindow::Work : BackgroundWork {
+    explicit Work(MainWindow* owner) : window(owner) {}
+
+    void Progress(std::uint64_t bytes) override { done.store(bytes, std::memory_order_relaxed); }
+    bool Cancelled() const override { return cancelled.load(std::memory_order_relaxed); }
+    bool ReportDue() override
+    {
+        if (++stepsSinceClockRead < kLinesPerClockRead) {
+            return false;
+        }
+        stepsSinceClockRead = 0;
+        if (clock.isValid() && clock.elapsed() < kReportIntervalMs) {
+            return false;
+        }
+        clock.start();
+        return true;
+    }
+    void OnWindowThread(std::function<void()> call) override
+    {
+        MainWindow* target = window;
+        QMetaObject::invokeMethod(
+            target,
+            [target, call = std::move(call)] {
+                call();
+                target->FlushToWidgets();
+            },
+            Qt::QueuedConnection);
+    }
+
+    MainWindow* window;
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> cancelled{false};
+    // The worker's own.
+    QElapsedTimer clock;
+    int stepsSinceClockRead = 0;
+};
+
+void MainWindow::RunInBackground(std::uint64_t total, std::function<void(BackgroundWork&)> work,
+                                 std::function<void()> then)
 {
-    struct Shared : BackgroundWork {
-        std::atomic<std::uint64_t> done{0};
-        std::atomic<bool> cancelled{false};
-        void Progress(std::uint64_t bytes) override { done = bytes; }
-        bool Cancelled() const override { return cancelled; }
-    } shared;
-    // The window lives on meanwhile: the bar moves, and "中止" or closing cancels the work.
     FlushToWidgets();
+    auto shared = std::make_shared<Work>(this);
+    if (abortRequested_ || closing_) {
+        shared->cancelled = true;
+    }
+    work_ = shared;
+    workThen_ = std::move(then);
+    // The bar moves as the work tells how far it got.
     constexpr int kSteps = 1000;
-    progressBar_->setRange(0, kSteps);
-    QEventLoop loop;
-    std::thread worker([&] {
-        work(shared);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    QTimer poll;
-    poll.setInterval(5);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (abortRequested_ || closing_) {
-            shared.cancelled = true;
-        }
-        if (total > 0) {
+    workProgress_.disconnect();
+    if (total > 0) {
+        progressBar_->setRange(0, kSteps);
+        connect(&workProgress_, &QTimer::timeout, this, [this, shared, total] {
             progressBar_->setValue(static_cast<int>(
-                std::min<std::uint64_t>(shared.done, total) * kSteps / total));
-        }
-    });
-    poll.start();
-    loop.exec();
-    worker.join();
-    progressBar_->setValue(0);
-    yieldClock_.start();
+                std::min<std::uint64_t>(shared->done, total) * kSteps / total));
+        });
+        workProgress_.start(10);
+    }
+    workFuture_ = QtConcurrent::run([shared, work = std::move(work)] { work(*shared); });
+    workWatcher_.setFuture(workFuture_);
 }
 
-bool MainWindow::YieldDue()
+void MainWindow::WorkEnded()
 {
-    if (abortRequested_) {
-        return true;  // "中止" was pressed: the run is to see it after the line in progress
+    if (workProgress_.isActive()) {
+        workProgress_.stop();
+        progressBar_->setValue(0);
     }
-    if (++linesSinceClockRead_ < kLinesPerClockRead) {
-        return false;
+    work_.reset();
+    std::function<void()> then = std::move(workThen_);
+    workThen_ = nullptr;
+    if (then) {
+        then();
     }
-    linesSinceClockRead_ = 0;
-    return !yieldClock_.isValid() || yieldClock_.elapsed() >= kYieldIntervalMs;
 }
 
-void MainWindow::ProcessEvents()
+void MainWindow::CancelWork()
 {
-    FlushToWidgets();
-    QApplication::processEvents();
-    yieldClock_.start();
+    if (work_) {
+        work_->cancelled = true;
+    }
 }
 
 void MainWindow::HandOverResult(ProgramText converted, const std::string& log,
-                                const std::string& outputPath, ConversionReview review)
+                                const std::string& outputPath, ConversionReview review,
+                                std::function<void()> then)
 {
-    if (resultWindow_ != nullptr) {
-        resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review),
-                                std::move(resultPaneBuilder_));
+    FlushToWidgets();
+    if (resultWindow_ == nullptr) {
+        then();
+        return;
     }
+    resultWindow_->HandOver(std::move(converted), log, outputPath, std::move(review),
+                            std::move(resultPaneBuilder_), std::move(then));
 }
 
 void MainWindow::ShowResultModal()

@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QEventLoop>
 
 #include "gui/TextPane.h"
 
@@ -102,17 +101,30 @@ void PaneDocumentBuilder::Queue(Piece piece)
     wake_.notify_one();
 }
 
-bool PaneDocumentBuilder::Finish()
+void PaneDocumentBuilder::Finish(std::function<void(bool built)> done)
 {
-    QEventLoop loop;
     {
         const std::lock_guard lock(mutex_);
         finishing_ = true;
-        waiting_ = &loop;
+        done_ = std::move(done);
     }
     wake_.notify_one();
-    loop.exec();
+}
+
+bool PaneDocumentBuilder::FinishNow()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+    }
+    wake_.notify_one();
     worker_.join();
+    return PutIntoPane();
+}
+
+bool PaneDocumentBuilder::PutIntoPane()
+{
+    spareCopies_.clear();
     if (failed_ || loader_ == nullptr) {
         return false;
     }
@@ -133,7 +145,17 @@ void PaneDocumentBuilder::Work()
                 return;
             }
             if (pieces_.empty()) {
-                QMetaObject::invokeMethod(waiting_, &QEventLoop::quit, Qt::QueuedConnection);
+                if (done_) {
+                    QMetaObject::invokeMethod(
+                        &context_,
+                        [this] {
+                            worker_.join();
+                            const bool built = PutIntoPane();
+                            std::function<void(bool)> done = std::move(done_);
+                            done(built);
+                        },
+                        Qt::QueuedConnection);
+                }
                 return;
             }
             piece = std::move(pieces_.front());

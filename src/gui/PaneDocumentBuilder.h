@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-class QEventLoop;
+#include <QObject>
+
 class QsciScintilla;
 
 namespace dotshift {
@@ -42,10 +43,13 @@ public:
     // The bytes of the pieces added so far.
     std::size_t AddedBytes() const noexcept { return added_; }
 
-    // Waits until every piece is in, the window's events going on meanwhile, and puts the
-    // document into the pane. False when it could not be built (no memory); the pane is
-    // unchanged then.
-    bool Finish();
+    // Once every piece is in, puts the document into the pane and calls `done` on the window's
+    // thread with whether it could be built (no memory: the pane is unchanged then). Returns at
+    // once; the window goes on meanwhile. `done` is not called when the builder is destroyed
+    // first.
+    void Finish(std::function<void(bool built)> done);
+    // The same, waiting here for the last pieces: for texts that are all in already.
+    bool FinishNow();
 
 private:
     struct Piece {
@@ -57,6 +61,7 @@ private:
 
     void Work();
     void Queue(Piece piece);
+    bool PutIntoPane();
 
     QsciScintilla* pane_;
     std::size_t expectedBytes_;
@@ -69,7 +74,9 @@ private:
     std::vector<std::string> spareCopies_;  // emptied, to be filled again without new memory
     bool finishing_ = false;
     bool stopping_ = false;
-    QEventLoop* waiting_ = nullptr;  // Finish()'s loop, ended by the worker
+    std::function<void(bool)> done_;  // Finish()'s, called on the window's thread
+    // Where the worker's "all in" goes: on the window's thread, and gone with the builder.
+    QObject context_;
 
     // The worker's own.
     DocumentLoader* loader_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/ResultWindow.h"
 
+#include <memory>
+
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -150,30 +152,52 @@ std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_
 
 void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
                             const std::string& outputPath, ConversionReview review,
-                            std::unique_ptr<PaneDocumentBuilder> begun)
+                            std::unique_ptr<PaneDocumentBuilder> begun,
+                            std::function<void()> ready)
 {
+    builder_.reset();  // one still building an earlier text is dropped
     reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
     document_ = std::move(converted);
     changeMarker_->SetMarks({}, nullptr);  // the marks of the text that is going
-    std::string joined;
-    const std::string_view bytes = document_.Bytes(joined);
+    joinedText_.clear();
+    const std::string_view bytes = document_.Bytes(joinedText_);
     if (begun && begun->AddedBytes() > bytes.size()) {
         begun.reset();  // it went past the text's end: start afresh
     }
     if (!begun && bytes.size() >= kTextAsideBytes) {
         begun = BeginConvertedText(bytes.size(), document_.Encoding());
     }
-    bool built = false;
-    if (begun) {
-        begun->AddInPlace(bytes.substr(begun->AddedBytes()));
-        built = begun->Finish();
+    if (!begun) {
+        TakeOver(false, logUtf8, outputPath, std::move(review.marks));
+        if (ready) {
+            ready();
+        }
+        return;
     }
+    begun->AddInPlace(bytes.substr(begun->AddedBytes()));
+    builder_ = std::move(begun);
+    if (!ready) {
+        TakeOver(builder_->FinishNow(), logUtf8, outputPath, std::move(review.marks));
+        return;
+    }
+    auto marks = std::make_shared<ChangeMarks>(std::move(review.marks));
+    builder_->Finish([this, logUtf8, outputPath, marks, ready = std::move(ready)](bool built) {
+        TakeOver(built, logUtf8, outputPath, std::move(*marks));
+        ready();
+    });
+}
+
+void ResultWindow::TakeOver(bool built, const std::string& logUtf8, const std::string& outputPath,
+                            ChangeMarks marks)
+{
     if (!built) {
         std::string storage;
-        TextPane::SetText(convertedPane_, PaneText(bytes, document_.Encoding(), storage));
+        TextPane::SetText(convertedPane_,
+                          PaneText(document_.Bytes(joinedText_), document_.Encoding(), storage));
     }
-    changeMarker_->SetMarks(std::move(review.marks), &document_);
+    joinedText_ = std::string();
+    changeMarker_->SetMarks(std::move(marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     saveButton_->setEnabled(true);
     savedOnce_ = false;

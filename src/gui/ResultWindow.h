@@ -46,11 +46,13 @@ public:
 
     // Takes a run's result: the converted text, the log text, the output path and what the
     // review of the run found; `begun`, when given, holds the text's start already. A text of
-    // many megabytes is put into its pane off the window's thread, while the window's events go
-    // on; this returns when everything is in place.
+    // many megabytes is put into its pane off the window's thread. With `ready`, this returns at
+    // once, the window goes on meanwhile, and `ready` runs when everything is in place; without,
+    // this returns then.
     void HandOver(ProgramText converted, const std::string& logUtf8, const std::string& outputPath,
                   ConversionReview review = {},
-                  std::unique_ptr<PaneDocumentBuilder> begun = nullptr);
+                  std::unique_ptr<PaneDocumentBuilder> begun = nullptr,
+                  std::function<void()> ready = nullptr);
 
     // Shows the viewer modally; returns when it closes.
     void ShowModal();
@@ -83,10 +85,15 @@ private:
     void PlaceControls();
     // Asks before edits are dropped; true: drop them.
     bool ConfirmDiscard();
+    // The rest of a hand-over, once the converted pane holds its text or not (`built`).
+    void TakeOver(bool built, const std::string& logUtf8, const std::string& outputPath,
+                  ChangeMarks marks);
 
     AppSettings& settings_;
     std::function<void()> clearMainLog_;
     ProgramText document_;
+    std::string joinedText_;  // the text's bytes when they had to be joined for the pane
+    std::unique_ptr<PaneDocumentBuilder> builder_;  // the last hand-over's
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
 

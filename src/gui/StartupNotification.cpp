@@ -35,7 +35,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 xcb_window_t RootOf(xcb_connection_t* connection)
 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen != nullptr ? screen->root : XCB_WINDOW_NONE;
+    return screen != nullptr ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // A startup message goes to the root window as client messages of 20 bytes each: the first of

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,22 +79,75 @@ TEST_F(Run, ConvertsAThreeLineProgram)
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(Run, ScreenWorkWaitsForTheYield)
+TEST_F(Run, ReportsComeAtTheWindowsPaceAndAnAbortAfterTheLineInProgress)
 {
-    // The window asks for a yield after every third line: the status text, the progress, the
-    // pane and the abort test come then, and only then.
+    // The window asks for a report after every third line: the status text, the progress and
+    // the converted lines reach it then. An abort is seen after the line in progress.
     Prepare("X1\r\nX2\r\nX3\r\nX4\r\nX5\r\nX6\r\nX7\r\n");
-    window.linesPerYield = 3;
-    // Pressed in the first yield, after line 3: tested at the next one, after line 6.
-    window.onEvents = [](FakeMainView& w) { RequestAbort(w); };
+    window.linesPerReport = 3;
+    // Pressed when the first report arrives, after line 3, while line 4 converts.
+    window.onReport = [](FakeMainView& w) { RequestAbort(w); };
     StartConversion(window);
 
-    EXPECT_EQ(window.statusTexts, (Lines{"0004行目 :ﾃﾞｰﾀ変換中", "0007行目 :ﾃﾞｰﾀ変換中", ""}));
-    EXPECT_EQ(window.progressPositions, (std::vector<int>{0, 4, 7, 0}));
-    EXPECT_EQ(window.processEventsCount, 1u);
+    EXPECT_EQ(window.statusTexts, (Lines{"0004行目 :ﾃﾞｰﾀ変換中", "0005行目 :ﾃﾞｰﾀ変換中", ""}));
+    EXPECT_EQ(window.progressPositions, (std::vector<int>{0, 4, 5, 0}));
+    EXPECT_EQ(window.reportCount, 2u);
     EXPECT_EQ(LinesOf(window.document),
-              (Lines{"X0.001", "X0.002", "X0.003", "X0.004", "X0.005", "X0.006", "X7"}));
+              (Lines{"X0.001", "X0.002", "X0.003", "X0.004", "X5", "X6", "X7"}));
     EXPECT_FALSE(window.resultShown);
+    EXPECT_EQ(window.messages.size(), 1u);
+}
+
+TEST_F(Run, InputsAreTakenAtTheStart)
+{
+    // Whatever changes on the window while the work goes on is for the next run: the fields,
+    // the direction, the format type and the options.
+    Prepare("X1\r\nX2\r\nX3\r\n");
+    window.onReport = [this](FakeMainView& w) {
+        for (const PathField field : kPathFields) {
+            w.fields[field] = dir.Path("elsewhere");
+        }
+        w.direction = ConversionDirection::WithoutPoint;
+        w.increment = Increment::Tenth;
+        w.settings.noTrailingZeros = "Y";
+        w.settings.alignDigits = 3;
+        w.settings.keepLetters = "X";
+    };
+    StartConversion(window);
+
+    EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X0.001", "X0.002", "X0.003"}));
+    EXPECT_EQ(window.resultPath, Expected("result.nc"));
+    EXPECT_EQ(window.outputPath, Expected("result.nc"));
+    EXPECT_TRUE(window.resultShown);
+}
+
+TEST_F(Run, EndedIsCalledOnceWhateverEndsTheRun)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    for (const auto& row : std::vector<Row>{
+             {"converted", [] {}},
+             {"empty field", [this] { window.fields[PathField::OutputName] = ""; }},
+             {"refused overwrite",
+              [this] {
+                  dir.Write("out/result.nc", "old");
+                  window.answers = {Answer::No};
+              }},
+             {"aborted",
+              [this] { window.onReport = [](FakeMainView& w) { RequestAbort(w); }; }},
+             {"closed", [this] { window.onReport = [](FakeMainView& w) { w.closing = true; }; }},
+             {"number error", [this] { dir.Write("part.nc", "X1\r\nX1 2\r\nX3\r\n"); }},
+         }) {
+        window = FakeMainView{};
+        Prepare("X1\r\nX2\r\nX3\r\n");
+        std::filesystem::remove(Expected("result.nc"));
+        row.setUp();
+        int ended = 0;
+        StartConversion(window, NativePaths(), [&ended] { ++ended; });
+        EXPECT_EQ(ended, 1) << row.name;
+    }
 }
 
 TEST_F(Run, DirectionComesFromTheRadioButtonsOrTheSettings)
@@ -119,8 +174,8 @@ TEST_F(Run, DirectionComesFromTheRadioButtonsOrTheSettings)
 TEST_F(Run, AbortKeepsWhatWasConverted)
 {
     Prepare("X1000\r\nX2000\r\nX3000\r\n");
-    // Pressed in the turn after the first line: the line in progress then is the second.
-    window.onEvents = [](FakeMainView& w) { RequestAbort(w); };
+    // Pressed when the first line is reported: the line in progress then is the second.
+    window.onReport = [](FakeMainView& w) { RequestAbort(w); };
     StartConversion(window);
 
     EXPECT_FALSE(window.resultShown);
@@ -289,22 +344,20 @@ TEST_F(Run, NoIncrementRefusesTheRunAfterTheRecentListBeforeLoading)
 TEST_F(Run, ClosingTheWindowEndsTheRunSilently)
 {
     Prepare("X1\r\nX2\r\nX3\r\n");
-    window.onEvents = [](FakeMainView& w) { w.closing = true; };
+    window.onReport = [](FakeMainView& w) { w.closing = true; };
     StartConversion(window);
     EXPECT_TRUE(window.messages.empty());
     EXPECT_FALSE(window.resultShown);
-    EXPECT_EQ(window.processEventsCount, 1u);
+    EXPECT_EQ(window.resultPath, "");
+    // The line in progress when it closed, and no more.
+    EXPECT_EQ(LinesOf(window.document), (Lines{"X0.001", "X0.002", "X3"}));
 }
 
 TEST_F(Run, AbortInTheLastTurnStillShowsTheResult)
 {
     Prepare("X1\r\n");
-    // The turn after the last line is the closing one; an abort there is not tested any more.
-    window.onEvents = [](FakeMainView& w) {
-        if (w.processEventsCount == 2) {
-            RequestAbort(w);
-        }
-    };
+    // Pressed when the last line is reported: there is nothing left to stop.
+    window.onReport = [](FakeMainView& w) { RequestAbort(w); };
     StartConversion(window);
     EXPECT_TRUE(window.resultShown);
     EXPECT_EQ(window.abortRequested, true);

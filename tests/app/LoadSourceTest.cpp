@@ -34,7 +34,9 @@ TEST(LoadSource, ReadsTheWholeFileUpToItsFirstZeroByte)
                             Row{"zero after text", "a\r\nb\0c\r\nd"s, {"a", "b"}},
                             Row{"cp932 bytes kept", "\x83\x4C\xFF\r\n", {"\x83\x4C\xFF"}}}) {
         FakeMainView window;
-        LoadSource(window, dir.Write("f.nc", row.bytes));
+        bool continued = false;
+        LoadSource(window, dir.Write("f.nc", row.bytes), [&continued] { continued = true; });
+        EXPECT_TRUE(continued) << row.name;
         EXPECT_EQ(LinesOf(window.document), row.lines) << row.name;
         EXPECT_TRUE(window.questions.empty()) << row.name;
     }
@@ -45,7 +47,9 @@ TEST(LoadSource, UnreadableSourceAsksAndReadsNothing)
     TempDir dir;
     FakeMainView window;
     window.answers = {Answer::Yes};
-    LoadSource(window, dir.Path("missing.nc"));
+    bool continued = false;
+    LoadSource(window, dir.Path("missing.nc"), [&continued] { continued = true; });
+    EXPECT_TRUE(continued);
     EXPECT_EQ(window.questions.size(), 1u);
     EXPECT_EQ(window.document.LineCount(), 0u);
 }

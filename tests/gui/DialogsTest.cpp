@@ -484,6 +484,7 @@ private slots:
             return true;
         });
         QTest::mouseClick(program.Button("startButton"), Qt::LeftButton);
+        QVERIFY(program.WaitForRunEnd());
         QCOMPARE(dir_->Read("out.nc"), std::string("F300 X1.000\r\n"));
     }
 

@@ -244,6 +244,7 @@ private slots:
         });
         QVERIFY(TabTo(program.Button("startButton")));
         Press(Qt::Key_Return);
+        QVERIFY(program.WaitForRunEnd());
         QVERIFY(wentBack);
         QVERIFY(!program.result->isVisible());
         Reactivate(program.main.get());

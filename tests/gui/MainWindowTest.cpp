@@ -27,6 +27,8 @@
 #include "engine/TextEncoding.h"
 #include "gui/DocumentView.h"
 #include "gui/MainWindow.h"
+#include "gui/OpenRequests.h"
+#include "platform/SingleInstance.h"
 #include "gui/TextPane.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempDir.h"
@@ -192,8 +194,8 @@ private slots:
         Program program(settings_);
         TypeRun(program, sourcePath, QStringLiteral("long-out"));
 
-        // Pressed while the run converts, in the middle of the program: the run stops after the
-        // line in progress, not at its next turn of painting.
+        // Pressed while the run converts, in the middle of the program: the run stops soon after,
+        // the rest of the program untouched.
         QTimer press;
         press.setInterval(1);
         std::size_t convertedAtPress = 0;
@@ -216,7 +218,10 @@ private slots:
                     .endsWith(QStringLiteral(" -- 中止 --")));
         QVERIFY(!program.result->isVisible());
         const RunDocument& document = program.main->SourceDocument();
-        QCOMPARE(document.ReplacedCount(), convertedAtPress + 1);
+        QVERIFY(document.ReplacedCount() >= convertedAtPress);
+        QVERIFY(document.ReplacedCount() < document.LineCount());
+        QCOMPARE(document.Line(document.ReplacedCount()),
+                 document.Source().Line(document.ReplacedCount()));
         QCOMPARE(document.Line(0), std::string_view("G01 X0.0Y0.0"));  // the default format type 1
         QCOMPARE(document.Line(document.LineCount() - 1), std::string_view("G01 X299999 Y-299999"));
         QVERIFY(program.Button("startButton")->isEnabled());
@@ -246,6 +251,82 @@ private slots:
         QVERIFY(!std::filesystem::exists(dir_->Path("long-out.nc")));
         QVERIFY(program.Button("startButton")->isEnabled());
         QVERIFY(!program.Button("abortButton")->isEnabled());
+    }
+
+    void whatArrivesDuringARunIsTakenAfterIt()
+    {
+        // A long run; meanwhile a later start hands over a file, another is dropped on the
+        // window and a third is picked from the recent files. The run converts and offers its
+        // own file; the three are taken after it, in the order they came.
+        std::string source;
+        for (int i = 0; i < 1000000; ++i) {
+            source += "X" + std::to_string(i) + "\r\n";
+        }
+        const std::string longPath = dir_->Write("long.nc", source);
+        const std::string handed = dir_->Write("handed.nc", "X1\r\n");
+        const std::string dropped = dir_->Write("dropped.nc", "X2\r\n");
+        const std::string recent = dir_->Write("recent.nc", "X3\r\n");
+        Program program(settings_);
+        platform::SingleInstance instance(QStringLiteral("dotshift-mid-run-test"));
+        OpenRequests requests(instance, *program.main);
+        program.main->TakeDroppedFile(QString::fromStdString(recent));
+        TypeRun(program, longPath, QStringLiteral("long-out"));
+
+        std::string offeredPath;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            if (widget == program.result.get()) {
+                offeredPath = program.result->findChild<QLabel*>(QStringLiteral("outputPathLabel"))
+                                  ->text()
+                                  .toStdString();
+            }
+            return SaveAndGoBack(widget);
+        });
+        auto* status = program.Find<QLabel>(QStringLiteral("statusLabel"));
+        auto runFields = [&] {
+            return program.Edit(PathField::Source)->text() == QString::fromStdString(longPath) &&
+                   program.Edit(PathField::OutputName)->text() == QStringLiteral("long-out") &&
+                   program.Edit(PathField::OutputFolder)->text() ==
+                       QString::fromStdString(dir_->Folder());
+        };
+        QTest::mouseClick(program.Button("startButton"), Qt::LeftButton);
+        QTRY_VERIFY(program.main->SourceDocument().ReplacedCount() > 0);
+
+        emit instance.OpenRequested(QString::fromStdString(handed), {});
+        QTRY_VERIFY(status->text().contains(QStringLiteral("変換後に開きます: handed.nc")));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(program.main.get(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(program.main.get(), &drop);
+        QVERIFY2(status->text().contains(QStringLiteral("(2件): dropped.nc")),
+                 qPrintable(status->text()));
+        QCOMPARE(program.main->Settings().recentFiles[1], recent);
+        program.Action("recentFileAction2")->trigger();
+        QVERIFY(program.main->RunActive());
+        QVERIFY(runFields());
+        QVERIFY(program.Edit(PathField::Source)->isReadOnly());
+        QVERIFY2(status->text().contains(QStringLiteral("変換後に開きます(3件): recent.nc")),
+                 qPrintable(status->text()));
+
+        QVERIFY(program.WaitForRunEnd());
+        QCOMPARE(offeredPath, dir_->Path("long-out.nc"));
+        const std::string saved = dir_->Read("long-out.nc");
+        QVERIFY(saved.starts_with("X0.0\r\nX0.1\r\nX0.2\r\n"));
+        QVERIFY(saved.ends_with("X99999.9\r\n"));
+        // Taken in order: the last one stands in the fields, all of them in the recent files.
+        QCOMPARE(program.Edit(PathField::Source)->text(), QString::fromStdString(recent));
+        QCOMPARE(program.Edit(PathField::OutputName)->text(), QStringLiteral("recent"));
+        QVERIFY(!program.Edit(PathField::Source)->isReadOnly());
+        const auto& files = program.main->Settings().recentFiles;
+        QCOMPARE(files[0], recent);
+        QCOMPARE(files[1], dropped);
+        QCOMPARE(files[2], handed);
+        QCOMPARE(files[3], longPath);
+        QCOMPARE(status->text(),
+                 QStringLiteral("変換中に届いた3件のﾌｧｲﾙを順に開きました: recent.nc"));
+        QCOMPARE(answerer.boxes.size(), std::size_t{0});
     }
 
     void dropTakesOneFileAndRefusesSeveral()

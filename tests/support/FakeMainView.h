@@ -63,12 +63,12 @@ public:
     std::string resultLog;
     std::string resultPath;
     ConversionReview review;
-    std::size_t processEventsCount = 0;
+    std::size_t reportCount = 0;  // calls the background work sent to the window
     int backgroundRuns = 0;
 
     // Scripts
     std::deque<Answer> answers;                   // AskYesNo, in turn; No when none left
-    std::function<void(FakeMainView&)> onEvents;  // runs inside every ProcessEvents
+    std::function<void(FakeMainView&)> onReport;  // runs after every call the work sends
 
     AppSettings& Settings() override { return settings; }
     std::string& OutputPath() override { return outputPath; }
@@ -137,45 +137,52 @@ public:
         return text;
     }
 
-    // Runs the work in place, as if the window had waited for it.
-    void RunInBackground(std::uint64_t, const std::function<void(BackgroundWork&)>& work) override
+    // Runs the work in place, its calls to the window at once, then what follows it: as if the
+    // window had taken each call as it came. "中止" or closing cancels it, as on the window.
+    void RunInBackground(std::uint64_t, std::function<void(BackgroundWork&)> work,
+                         std::function<void()> then) override
     {
         struct Inline : BackgroundWork {
+            explicit Inline(FakeMainView& owner) : fake(owner) {}
             void Progress(std::uint64_t) override {}
-            bool Cancelled() const override { return false; }
-        } inlineWork;
+            bool Cancelled() const override { return fake.abortRequested || fake.closing; }
+            bool ReportDue() override
+            {
+                if (++fake.linesSinceReport < fake.linesPerReport) {
+                    return false;
+                }
+                fake.linesSinceReport = 0;
+                return true;
+            }
+            void OnWindowThread(std::function<void()> call) override
+            {
+                call();
+                ++fake.reportCount;
+                if (fake.onReport) {
+                    fake.onReport(fake);
+                }
+            }
+            FakeMainView& fake;
+        } inlineWork(*this);
         ++backgroundRuns;
         work(inlineWork);
+        then();
     }
 
-    // A real window yields now and then, by its clock; this one after every `linesPerYield`
-    // lines, so that every step shows.
-    int linesPerYield = 1;
-    int linesSinceYield = 0;
-    bool YieldDue() override
-    {
-        if (++linesSinceYield < linesPerYield) {
-            return false;
-        }
-        linesSinceYield = 0;
-        return true;
-    }
-    void ProcessEvents() override
-    {
-        ++processEventsCount;
-        if (onEvents) {
-            onEvents(*this);
-        }
-    }
+    // A real window asks for a report now and then, by its clock; this one after every
+    // `linesPerReport` lines, so that every step shows.
+    int linesPerReport = 1;
+    int linesSinceReport = 0;
     bool Closing() const override { return closing; }
 
     void HandOverResult(ProgramText converted, const std::string& logText, const std::string& path,
-                        ConversionReview conversionReview) override
+                        ConversionReview conversionReview, std::function<void()> then) override
     {
         review = std::move(conversionReview);
         resultDocument = std::move(converted);
         resultLog = logText;
         resultPath = path;
+        then();
     }
     void ShowResultModal() override { resultShown = true; }
 

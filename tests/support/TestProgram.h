@@ -52,7 +52,17 @@ struct TestProgram {
         Edit(field)->clear();
         QTest::keyClicks(Edit(field), text);
     }
-    void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+    // Clicks the button; a run it starts is over when this returns.
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Button(button), Qt::LeftButton);
+        WaitForRunEnd();
+    }
+    // Lets the events through until the run in progress, if any, is over.
+    bool WaitForRunEnd(int timeoutMs = 120000)
+    {
+        return QTest::qWaitFor([this] { return !main->RunActive(); }, timeoutMs);
+    }
 
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<ResultWindow> result;
