@@ -217,7 +217,7 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
         const bool reviewed = !notANumber;
         if (reviewed) {
             converted.reserve(line.size() + line.size() / 2);  // room not touched costs nothing
-            reviewer.BeginPieces(line);
+            reviewer.BeginPieces(line, converter->Options().encoding);
         }
         for (const LineConverter::LinePiece& piece : pieces.pieces) {
             if (passChanges && notANumber) {

@@ -4,49 +4,40 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
-
-#include "engine/LinePart.h"
 
 namespace dotshift {
 
 namespace {
+
+constexpr std::array<std::string_view, 12> kKeywords = {"IF", "WHILE", "GOTO", "EQ",  "NE", "GT",
+                                                        "GE", "LT",    "LE",   "AND", "OR", "XOR"};
 
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Which bytes the byte-by-byte reading stops at; everything else (digits, points, blanks, signs)
-// passes at once.
-enum : std::uint8_t { kLetter = 1, kMacroChar = 2, kOpen = 4, kClose = 8 };
-
-constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
+// What a run of letters outside comments says: a keyword, or, a lone G, the G code whose digits
+// follow it if it is G04, G93, G94 or G95.
+void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, LineContext& context)
 {
-    std::array<std::uint8_t, 256> classes{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        classes[static_cast<std::size_t>(c)] = kLetter;
+    if (end - begin > 1) {
+        const std::string_view run = line.substr(begin, end - begin);
+        context.macro |= std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
+        return;
     }
-    classes['#'] = classes['['] = classes['='] = kMacroChar;
-    classes['('] = kOpen;
-    classes[')'] = kClose;
-    return classes;
-}
-constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
-
-// The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
-[[gnu::always_inline]] inline void ReadGCode(std::string_view line, std::size_t digits,
-                                             LineContext& context)
-{
+    if (line[begin] != 'G') {
+        return;
+    }
     const std::size_t n = line.size();
-    std::size_t digitsEnd = digits;
+    std::size_t digitsEnd = end;
     int code = 0;
-    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - digits < 4) {
+    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - end < 4) {
         code = code * 10 + (line[digitsEnd] - '0');
         ++digitsEnd;
     }
     const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
-    if (digitsEnd > digits && whole) {
+    if (digitsEnd > end && whole) {
         context.dwell |= code == 4;
         if (code == 93 || code == 94 || code == 95) {
             context.feedMode = code;
@@ -56,87 +47,81 @@ constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
 
 }  // namespace
 
-LineContext ExamineLineByteByByte(std::string_view line)
+LineContext ExamineLine(const LineBytes& bytes)
 {
-    static constexpr std::array<std::string_view, 12> kKeywords = {
-        "IF", "WHILE", "GOTO", "EQ", "NE", "GT", "GE", "LT", "LE", "AND", "OR", "XOR"};
+    const std::string_view line = bytes.Line();
+    const std::size_t blocks = bytes.BlockCount();
+    LineContext context;
+    // The letters of a block outside comments.
+    const auto lettersOf = [&bytes](std::size_t block) {
+        return bytes.Mask(kLetterByte, block) & ~bytes.CommentMask(block);
+    };
+    std::uint64_t letters = blocks > 0 ? lettersOf(0) : 0;
+    bool runGoesOn = false;  // the last byte of the block before was a letter outside comments
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::uint64_t outside = ~bytes.CommentMask(block);
+        context.macro |= (bytes.Mask(kMacroMarkByte | kOpenSquareByte, block) & outside) != 0;
+        // Where each run of letters starts; one that began in the block before was read there.
+        std::uint64_t starts = letters & ~(letters << 1) & ~static_cast<std::uint64_t>(runGoesOn);
+        const std::uint64_t nextLetters = block + 1 < blocks ? lettersOf(block + 1) : 0;
+        for (; starts != 0; starts &= starts - 1) {
+            const auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            // The run ends at the first byte after it that is no letter, maybe blocks later.
+            std::size_t endBlock = block;
+            std::uint64_t rest = ~letters & ~BitsBelow(first);
+            std::uint64_t following = nextLetters;
+            while (rest == 0 && endBlock + 1 < blocks) {
+                ++endBlock;
+                rest = ~following;
+                following = endBlock + 1 < blocks ? lettersOf(endBlock + 1) : 0;
+            }
+            const std::size_t end =
+                rest == 0 ? line.size()
+                          : endBlock * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+            ReadLetters(line, block * 64 + first, std::min(end, line.size()), context);
+        }
+        runGoesOn = (letters >> 63) != 0;
+        letters = nextLetters;
+    }
+    return context;
+}
+
+LineContext ExamineLine(std::string_view line, TextEncoding encoding)
+{
+    LineBytes bytes;
+    bytes.Read(line, encoding);
+    return ExamineLine(bytes);
+}
+
+LineContext ExamineLineByteByByte(std::string_view line, TextEncoding encoding)
+{
+    LineBytes bytes;
+    bytes.ReadByteByByte(line, encoding);
     LineContext context;
     const std::size_t n = line.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t cls = kExamineClasses[static_cast<unsigned char>(line[i])];
-        if (cls == 0) {
-            continue;
-        }
-        if (cls & kOpen) {
-            const auto close = line.find(')', i + 1);
-            if (close == std::string_view::npos) {
+        const std::uint32_t kind = bytes.KindAt(i);
+        if (kind == kOpenParenByte) {
+            std::size_t close = i + 1;
+            while (close < n && bytes.KindAt(close) != kCloseParenByte) {
+                ++close;
+            }
+            if (close == n) {
                 break;
             }
             i = close;
-        } else if (cls & kMacroChar) {
+        } else if (kind == kMacroMarkByte || kind == kOpenSquareByte) {
             context.macro = true;
-        } else if (cls & kLetter) {
+        } else if (kind == kLetterByte) {
             std::size_t end = i + 1;
-            while (end < n && kExamineClasses[static_cast<unsigned char>(line[end])] == kLetter) {
+            while (end < n && bytes.KindAt(end) == kLetterByte) {
                 ++end;
             }
-            if (end - i > 1) {
-                const std::string_view run = line.substr(i, end - i);
-                context.macro |=
-                    std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
-            } else if (line[i] == 'G') {
-                ReadGCode(line, end, context);
-            }
+            ReadLetters(line, i, end, context);
             i = end - 1;
         }
     }
     return context;
 }
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time, one mask of 64 bits for the line: most lines hold no comment, no macro
-// character and no two letters in a row, and then only their G codes matter. Other lines, and
-// lines too long for one mask, go byte by byte.
-LineContext ExamineLine(std::string_view line)
-{
-    const std::size_t n = line.size();
-    if (n > 64) {
-        return ExamineLineByteByByte(line);
-    }
-    std::uint64_t letters = 0;
-    std::uint64_t gs = 0;
-    __m128i special = _mm_setzero_si128();
-    for (std::size_t at = 0; at < n; at += 16) {
-        const LinePart part = LoadLinePart(line, at);
-        const __m128i v = part.bytes;
-        // Bytes read twice at the line's end set the same bits again.
-        const auto bits = [from = at - part.drop](__m128i bytes) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)))
-                   << from;
-        };
-        letters |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
-                                      _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));
-        gs |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')));
-        special = _mm_or_si128(special,
-                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('#')),
-                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
-                                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')),
-                                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
-    }
-    if (_mm_movemask_epi8(special) != 0 || (letters & (letters >> 1)) != 0) {
-        return ExamineLineByteByByte(line);
-    }
-    LineContext context;
-    for (; gs != 0; gs &= gs - 1) {
-        ReadGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
-    }
-    return context;
-}
-#else
-LineContext ExamineLine(std::string_view line)
-{
-    return ExamineLineByteByByte(line);
-}
-#endif
 
 }  // namespace dotshift
