@@ -411,10 +411,10 @@ bool SameWords(const LineConverter& a, const LineConverter& b)
     return true;
 }
 
-void CheckLineContext(std::string_view line)
+void CheckLineContext(std::string_view line, TextEncoding encoding)
 {
-    const LineContext wide = ExamineLine(line);
-    const LineContext plain = ExamineLineByteByByte(line);
+    const LineContext wide = ExamineLine(line, encoding);
+    const LineContext plain = ExamineLineByteByByte(line, encoding);
     FUZZ_CHECK(wide == plain,
                "line context of " + Escaped(line) + ": macro " + std::to_string(wide.macro) + "/" +
                    std::to_string(plain.macro) + ", dwell " + std::to_string(wide.dwell) + "/" +
@@ -517,7 +517,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(SameWords(converter, byteByByte),
                        "wide and byte-by-byte readings report other words on " + Escaped(line));
         }
-        CheckLineContext(line);
+        CheckLineContext(line, options.encoding);
 
         const Expected expected = Model(line, options, modelInComment);
         modelInComment = expected.inCommentAfter;
@@ -557,7 +557,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "line " + Escaped(line) + " gave " + Escaped(got.line));
 
         // The review proves every word, and says "rounded" just where digits were lost.
-        CheckLineContext(got.line);
+        CheckLineContext(got.line, options.encoding);
         reviewer.ReviewLine(lineNumber, line, converter);
         FUZZ_CHECK(!reviewer.Failure(),
                    "the review refused " + Escaped(reviewer.Failure()->before) + " -> " +

@@ -23,6 +23,7 @@ void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
     entry.keptBegin = kept_.size();
     kept_.insert(kept_.end(), converter.KeptWordLetters().begin(), converter.KeptWordLetters().end());
     entry.keptEnd = kept_.size();
+    entry.encoding = converter.Options().encoding;
     lines_.push_back(entry);
 }
 
@@ -47,6 +48,7 @@ ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
         entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
     line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
                                                             entry.keptEnd - entry.keptBegin);
+    line.encoding_ = entry.encoding;
     return line;
 }
 

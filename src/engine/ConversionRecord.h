@@ -34,6 +34,8 @@ public:
                     std::string_view(converted_.data() + w.newAt, w.newEnd - w.newAt), w.newAt};
         }
         std::span<const std::size_t> KeptWordLetters() const noexcept { return kept_; }
+        // The encoding the converter read the line in.
+        TextEncoding Encoding() const noexcept { return encoding_; }
 
     private:
         friend class ConversionRecord;
@@ -48,6 +50,7 @@ public:
         std::span<const Word> words_;
         std::string_view converted_;
         std::span<const std::size_t> kept_;
+        TextEncoding encoding_ = TextEncoding::Cp932;
     };
     Line LineAt(std::size_t i) const noexcept;
 
@@ -62,6 +65,7 @@ private:
         std::size_t wordEnd;
         std::size_t keptBegin;
         std::size_t keptEnd;
+        TextEncoding encoding;
     };
     std::vector<Entry> lines_;
     std::string text_;

@@ -197,7 +197,7 @@ void ConversionStream::ConvertLongLine(std::string_view line, LineBreak lineBrea
     const bool reviewed = !notANumber;
     if (reviewed) {
         converted.reserve(line.size() + line.size() / 2);  // room not touched costs nothing
-        reviewer.BeginPieces(line);
+        reviewer.BeginPieces(line, converter_->Options().encoding);
     }
     for (const LineConverter::LinePiece& piece : pieces.pieces) {
         if (passChanges && notANumber) {

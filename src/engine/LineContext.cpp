@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 
 #include "engine/LinePart.h"
 
@@ -12,11 +12,45 @@ namespace dotshift {
 
 namespace {
 
+constexpr std::array<std::string_view, 12> kKeywords = {"IF", "WHILE", "GOTO", "EQ",  "NE", "GT",
+                                                        "GE", "LT",    "LE",   "AND", "OR", "XOR"};
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
+// What a run of letters outside comments says: a keyword, or, a lone G, the G code whose digits
+// follow it if it is G04, G93, G94 or G95.
+void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, LineContext& context)
+{
+    if (end - begin > 1) {
+        const std::string_view run = line.substr(begin, end - begin);
+        context.macro |= std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
+        return;
+    }
+    if (line[begin] != 'G') {
+        return;
+    }
+    const std::size_t n = line.size();
+    std::size_t digitsEnd = end;
+    int code = 0;
+    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - end < 4) {
+        code = code * 10 + (line[digitsEnd] - '0');
+        ++digitsEnd;
+    }
+    const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
+    if (digitsEnd > end && whole) {
+        context.dwell |= code == 4;
+        if (code == 93 || code == 94 || code == 95) {
+            context.feedMode = code;
+        }
+    }
+}
+
+// The plain reading, for lines in which no byte can be the second byte of a CP932 character (no
+// byte beyond ASCII, or UTF-8, whose bytes beyond ASCII are never letters or brackets): the same
+// answers as the reading of byte kinds, for a fraction of its work. Most lines are such lines.
 // Which bytes the byte-by-byte reading stops at; everything else (digits, points, blanks, signs)
 // passes at once.
 enum : std::uint8_t { kLetter = 1, kMacroChar = 2, kOpen = 4, kClose = 8 };
@@ -35,7 +69,7 @@ constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
 constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
 
 // The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
-[[gnu::always_inline]] inline void ReadGCode(std::string_view line, std::size_t digits,
+[[gnu::always_inline]] inline void ReadPlainGCode(std::string_view line, std::size_t digits,
                                              LineContext& context)
 {
     const std::size_t n = line.size();
@@ -54,9 +88,7 @@ constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
     }
 }
 
-}  // namespace
-
-LineContext ExamineLineByteByByte(std::string_view line)
+LineContext ExaminePlainLineByteByByte(std::string_view line)
 {
     static constexpr std::array<std::string_view, 12> kKeywords = {
         "IF", "WHILE", "GOTO", "EQ", "NE", "GT", "GE", "LT", "LE", "AND", "OR", "XOR"};
@@ -85,7 +117,7 @@ LineContext ExamineLineByteByByte(std::string_view line)
                 context.macro |=
                     std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
             } else if (line[i] == 'G') {
-                ReadGCode(line, end, context);
+                ReadPlainGCode(line, end, context);
             }
             i = end - 1;
         }
@@ -93,19 +125,27 @@ LineContext ExamineLineByteByByte(std::string_view line)
     return context;
 }
 
+// What the plain reading cannot answer: a CP932 line with a byte beyond ASCII, whose second
+// bytes only the reading of byte kinds tells apart.
+constexpr std::optional<LineContext> kNeedsByteKinds = std::nullopt;
+
 #if defined(__SSE2__)
 // Sixteen bytes at a time, one mask of 64 bits for the line: most lines hold no comment, no macro
-// character and no two letters in a row, and then only their G codes matter. Other lines, and
-// lines too long for one mask, go byte by byte.
-LineContext ExamineLine(std::string_view line)
+// character, no two letters in a row and no byte beyond ASCII, and then only their G codes
+// matter. Other lines, and lines too long for one mask, go byte by byte.
+std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
 {
     const std::size_t n = line.size();
     if (n > 64) {
-        return ExamineLineByteByByte(line);
+        if (cp932 && AsciiPrefixLength(line) != n) {
+            return kNeedsByteKinds;
+        }
+        return ExaminePlainLineByteByByte(line);
     }
     std::uint64_t letters = 0;
     std::uint64_t gs = 0;
     __m128i special = _mm_setzero_si128();
+    __m128i beyondAscii = _mm_setzero_si128();
     for (std::size_t at = 0; at < n; at += 16) {
         const LinePart part = LoadLinePart(line, at);
         const __m128i v = part.bytes;
@@ -122,21 +162,115 @@ LineContext ExamineLine(std::string_view line)
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')),
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
+        beyondAscii = _mm_or_si128(beyondAscii, v);  // the high bit of a byte: beyond ASCII
+    }
+    if (cp932 && _mm_movemask_epi8(beyondAscii) != 0) {
+        return kNeedsByteKinds;
     }
     if (_mm_movemask_epi8(special) != 0 || (letters & (letters >> 1)) != 0) {
-        return ExamineLineByteByByte(line);
+        return ExaminePlainLineByteByByte(line);
     }
     LineContext context;
     for (; gs != 0; gs &= gs - 1) {
-        ReadGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
+        ReadPlainGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
     }
     return context;
 }
 #else
-LineContext ExamineLine(std::string_view line)
+std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
 {
-    return ExamineLineByteByByte(line);
+    if (cp932 && AsciiPrefixLength(line) != line.size()) {
+        return kNeedsByteKinds;
+    }
+    return ExaminePlainLineByteByByte(line);
 }
 #endif
+
+}  // namespace
+
+LineContext ExamineLine(const LineBytes& bytes)
+{
+    const std::string_view line = bytes.Line();
+    const std::size_t blocks = bytes.BlockCount();
+    LineContext context;
+    // The letters of a block outside comments.
+    const auto lettersOf = [&bytes](std::size_t block) {
+        return bytes.Mask(kLetterByte, block) & ~bytes.CommentMask(block);
+    };
+    std::uint64_t letters = blocks > 0 ? lettersOf(0) : 0;
+    bool runGoesOn = false;  // the last byte of the block before was a letter outside comments
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::uint64_t outside = ~bytes.CommentMask(block);
+        context.macro |= (bytes.Mask(kMacroMarkByte | kOpenSquareByte, block) & outside) != 0;
+        // Where each run of letters starts; one that began in the block before was read there.
+        std::uint64_t starts = letters & ~(letters << 1) & ~static_cast<std::uint64_t>(runGoesOn);
+        const std::uint64_t nextLetters = block + 1 < blocks ? lettersOf(block + 1) : 0;
+        for (; starts != 0; starts &= starts - 1) {
+            const auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            // The run ends at the first byte after it that is no letter, maybe blocks later.
+            std::size_t endBlock = block;
+            std::uint64_t rest = ~letters & ~BitsBelow(first);
+            std::uint64_t following = nextLetters;
+            while (rest == 0 && endBlock + 1 < blocks) {
+                ++endBlock;
+                rest = ~following;
+                following = endBlock + 1 < blocks ? lettersOf(endBlock + 1) : 0;
+            }
+            const std::size_t end =
+                rest == 0 ? line.size()
+                          : endBlock * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+            ReadLetters(line, block * 64 + first, std::min(end, line.size()), context);
+        }
+        runGoesOn = (letters >> 63) != 0;
+        letters = nextLetters;
+    }
+    return context;
+}
+
+LineContext ExamineLine(std::string_view line, TextEncoding encoding, LineBytes& scratch)
+{
+    if (const auto context = ExaminePlainLine(line, encoding == TextEncoding::Cp932)) {
+        return *context;
+    }
+    scratch.Read(line, encoding);
+    return ExamineLine(scratch);
+}
+
+LineContext ExamineLine(std::string_view line, TextEncoding encoding)
+{
+    LineBytes bytes;
+    return ExamineLine(line, encoding, bytes);
+}
+
+LineContext ExamineLineByteByByte(std::string_view line, TextEncoding encoding)
+{
+    LineBytes bytes;
+    bytes.ReadByteByByte(line, encoding);
+    LineContext context;
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t kind = bytes.KindAt(i);
+        if (kind == kOpenParenByte) {
+            std::size_t close = i + 1;
+            while (close < n && bytes.KindAt(close) != kCloseParenByte) {
+                ++close;
+            }
+            if (close == n) {
+                break;
+            }
+            i = close;
+        } else if (kind == kMacroMarkByte || kind == kOpenSquareByte) {
+            context.macro = true;
+        } else if (kind == kLetterByte) {
+            std::size_t end = i + 1;
+            while (end < n && bytes.KindAt(end) == kLetterByte) {
+                ++end;
+            }
+            ReadLetters(line, i, end, context);
+            i = end - 1;
+        }
+    }
+    return context;
+}
 
 }  // namespace dotshift

@@ -7,6 +7,7 @@
 
 #include "engine/Cp932Chars.h"
 #include "engine/DecimalNumber.h"
+#include "engine/LineBytes.h"
 #include "engine/NumberError.h"
 #include "engine/TextEncoding.h"
 
@@ -53,11 +54,14 @@ LineConverter::LineConverter(const ConversionOptions& options)
     converted_.resize(kShortLineRoom);
     replacements_.reserve(32);
     minDecimals_ = options_.noTrailingZeros ? 1 : DecimalPlaces(options_.increment);
-    for (char c : std::string_view("0123456789.- ")) {
-        classes_[static_cast<unsigned char>(c)] |= kNumberChar;
-    }
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        classes_[static_cast<unsigned char>(c)] |= kAddressLetter;
+    // What a number is made of and what a letter is, as LineBytes tells the review.
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        if (kByteKinds[byte] & kNumberBytes) {
+            classes_[byte] |= kNumberChar;
+        }
+        if (kByteKinds[byte] & kLetterByte) {
+            classes_[byte] |= kAddressLetter;
+        }
     }
     // Only letters matter here: any other byte that is not a number character ends a number
     // unconverted whether it is listed or not.
@@ -70,10 +74,14 @@ LineConverter::LineConverter(const ConversionOptions& options)
         }
     }
     if (!withPoint_) {
-        classes_[static_cast<unsigned char>(')')] |= kCommentStart;
-        classes_[static_cast<unsigned char>(']')] |= kCommentStart;
-        classes_[static_cast<unsigned char>('(')] |= kCommentEnd;
-        classes_[static_cast<unsigned char>('[')] |= kCommentEnd;
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            if (kByteKinds[byte] & (kCloseParenByte | kCloseSquareByte)) {
+                classes_[byte] |= kCommentStart;
+            }
+            if (kByteKinds[byte] & (kOpenParenByte | kOpenSquareByte)) {
+                classes_[byte] |= kCommentEnd;
+            }
+        }
     }
 }
 

@@ -624,10 +624,10 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     }
 }
 
-void Reviewer::BeginPieces(std::string_view line)
+void Reviewer::BeginPieces(std::string_view line, TextEncoding encoding)
 {
     // A line reviewed whole is examined when it has a word or a G; a feed mode needs a G.
-    piecesContext_ = ExamineLine(line);
+    piecesContext_ = ExamineLine(line, encoding, lineBytes_);
     changedCountBeforePieces_ = changedCount_;
     warningCountBeforePieces_ = warningCount_;
     if (piecesContext_.feedMode != 0) {
@@ -654,6 +654,20 @@ void Reviewer::ForgetPieces(std::size_t lineNumber)
     }
 }
 
+namespace {
+
+TextEncoding EncodingOf(const LineConverter& converter)
+{
+    return converter.Options().encoding;
+}
+
+TextEncoding EncodingOf(const ConversionRecord::Line& line)
+{
+    return line.Encoding();
+}
+
+}  // namespace
+
 template <class Words>
 void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter)
 {
@@ -662,7 +676,9 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
         return;
     }
-    const LineContext context = ExamineLine(line);
+    // Read in the encoding the line was converted in: a program's encoding may be decided only
+    // after its first lines.
+    const LineContext context = ExamineLine(line, EncodingOf(converter), lineBytes_);
     if (context.feedMode != 0) {
         feedMode_ = context.feedMode;
     }
@@ -716,7 +732,7 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
         const std::size_t letter = pieceBegin + converter.KeptWordLetters()[n];
         std::size_t end = letter + 1;
         while (end < line.size() &&
-               (IsDigit(line[end]) || line[end] == '.' || line[end] == '-' || line[end] == ' ')) {
+               (kByteKinds[static_cast<unsigned char>(line[end])] & kNumberBytes) != 0) {
             ++end;
         }
         const std::string_view number = Trimmed(line.substr(letter + 1, end - letter - 1));

@@ -129,8 +129,9 @@ public:
     void ReviewRecord(const ConversionRecord& record);
     // A line converted piece by piece (LineConverter::PiecesOf): BeginPieces with the whole line,
     // then ReviewPiece after each piece was converted, in order, with where the piece's
-    // converted text begins in the converted line. The same findings as ReviewLine.
-    void BeginPieces(std::string_view line);
+    // converted text begins in the converted line. The same findings as ReviewLine. `encoding`
+    // is the converter's.
+    void BeginPieces(std::string_view line, TextEncoding encoding);
     void ReviewPiece(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
                      std::size_t convertedBegin, const LineConverter& converter);
     // Forgets what the pieces reviewed since BeginPieces found, a failed proof included: for a
@@ -190,6 +191,7 @@ private:
     std::size_t changedCount_ = 0;
     std::size_t warningCount_ = 0;
     std::optional<ProofFailure> failure_;
+    LineBytes lineBytes_;  // the kinds of the bytes of the line being examined
     // The line reviewed piece by piece: as examined, and the counts before it.
     LineContext piecesContext_;
     std::size_t changedCountBeforePieces_ = 0;

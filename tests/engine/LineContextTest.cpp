@@ -34,11 +34,31 @@ TEST(LineContext, ReadsMacroDwellAndFeedModeOutsideComments)
         {"X1.000000000000 G04", {false, true, 0}},
         {"X1.0000000000000G95", {false, false, 95}},
         {"X1.00000000000000G", {}},
+        // comments and letter runs across the 64-byte blocks of the masks
+        {std::string(62, ' ') + "(G04) G95 ( #1 )", {false, false, 95}},
+        {std::string(63, ' ') + "IF", {true, false, 0}},
+        {std::string(62, ' ') + "GOTO", {true, false, 0}},
+        {std::string(63, ' ') + "G04", {false, true, 0}},
+        {"(" + std::string(200, 'A') + ") G93 (#", {false, false, 93}},
+        {"X1. (" + std::string(100, ' ') + ")" + std::string(60, ' ') + "#1=2", {true, false, 0}},
+        {std::string(64, 'X') + "G04", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExamineLine(c.line), c.expected) << c.line;
-        EXPECT_EQ(ExamineLineByteByByte(c.line), c.expected) << c.line;
+        for (const auto encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+            EXPECT_EQ(ExamineLine(c.line, encoding), c.expected) << c.line;
+            EXPECT_EQ(ExamineLineByteByByte(c.line, encoding), c.expected) << c.line;
+        }
     }
+}
+
+// A second byte of CP932 is no letter and no bracket; in UTF-8 every byte >= 0x80 stands alone.
+TEST(LineContext, SecondBytesOnlyInCp932)
+{
+    const std::string line = "X1. \x83G04 \x81[ \x83OR1.";
+    EXPECT_EQ(ExamineLine(line, TextEncoding::Cp932), LineContext{});
+    EXPECT_EQ(ExamineLine(line, TextEncoding::Utf8), (LineContext{true, true, 0}));
+    // A pair taken, its second byte a lead byte: the G after it is a letter.
+    EXPECT_EQ(ExamineLine("\x81\x81G04", TextEncoding::Cp932), (LineContext{false, true, 0}));
 }
 
 // The wide shortcut must read every line as the byte-by-byte reading does.
@@ -47,7 +67,7 @@ TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
     const std::vector<std::string> pieces = {
         "G04", "G4", "G93", "G94", "G95", "G01", "G", "X1.5", "P1000", " ", " ", "-", "F.2",
         "(", ")", "#", "[", "]", "=", "IF", "EQ", "GOTO", "A", "Z", "@", "\x81", "\x5b", "\xe3\x81\x82",
-        "0", "12345678", ".", "N10", "\t", "O", "GE",
+        "0", "12345678", ".", "N10", "\t", "O", "GE", "\x83", "\x81\x5b", std::string(40, ' '),
     };
     std::uint64_t state = 7;
     auto next = [&state](std::uint64_t bound) {
@@ -56,11 +76,13 @@ TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
     };
     for (int i = 0; i < 50000; ++i) {
         std::string line;
-        const auto count = next(14);
+        const auto count = next(20);
         for (std::uint64_t k = 0; k < count; ++k) {
             line += pieces[next(pieces.size())];
         }
-        ASSERT_EQ(ExamineLine(line), ExamineLineByteByByte(line)) << line;
+        for (const auto encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+            ASSERT_EQ(ExamineLine(line, encoding), ExamineLineByteByByte(line, encoding)) << line;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ Converted InPieces(LineConverter& converter, Reviewer& reviewer, std::size_t num
         covered = piece.end;
     }
     EXPECT_EQ(covered, line.size());
-    reviewer.BeginPieces(line);
+    reviewer.BeginPieces(line, converter.Options().encoding);
     for (const auto& piece : pieces.pieces) {
         try {
             converter.ConvertPiece(line, piece);
