@@ -70,7 +70,7 @@ constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
 
 // The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
 [[gnu::always_inline]] inline void ReadPlainGCode(std::string_view line, std::size_t digits,
-                                             LineContext& context)
+                                                  LineContext& context)
 {
     const std::size_t n = line.size();
     std::size_t digitsEnd = digits;
