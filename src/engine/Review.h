@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ConversionOptions.h"
+#include "engine/NumberProof.h"
 #include "engine/LineContext.h"
 
 namespace dotshift {
@@ -93,14 +94,6 @@ struct ProofFailure {
     std::string after;
 };
 
-// The proof of one converted number: `newNumber` read back must be `oldNumber` moved by the
-// increment, exactly, or (into increments) rounded half away from zero to a whole number.
-struct NumberProof {
-    bool proven = false;
-    std::optional<std::string> roundedBy;  // what rounding changed, in the old number's units
-};
-NumberProof ProveConvertedNumber(std::string_view oldNumber, std::string_view newNumber,
-                                 const ConversionOptions& options);
 
 // Follows a conversion line by line: proves every converted number by converting it back
 // exactly, and collects warnings (and, when asked, every changed word).
