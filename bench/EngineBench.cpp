@@ -1,4 +1,5 @@
-// Conversion throughput, review included: a generated CAM-like program and, where present, real programs.
+// Conversion throughput, review included: a generated CAM-like program and, where present, real
+// programs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,8 +67,8 @@ void ConvertAll(benchmark::State& state, const Document& document, ConversionDir
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = static_cast<double>(document.LineCount());
-    state.counters["warnings"] =
-        static_cast<double>(warnings) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["warnings"] = static_cast<double>(warnings) /
+                                 static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
 const Document& Generated(bool withPoint)

@@ -30,8 +30,8 @@ const std::string& ProgramFile(bool withPoint)
         char name[] = "/tmp/dotshift-stream-bench-XXXXXX";
         const int fd = ::mkstemp(name);
         const std::string program = bench::GenerateCamProgram(1000000, withPoint);
-        if (fd < 0 || ::write(fd, program.data(), program.size()) !=
-                          static_cast<ssize_t>(program.size())) {
+        if (fd < 0 ||
+            ::write(fd, program.data(), program.size()) != static_cast<ssize_t>(program.size())) {
             std::perror("stream_bench");
             std::exit(1);
         }
@@ -51,7 +51,8 @@ const std::string& ProgramFile(bool withPoint)
 ConversionOptions Options(bool intoPoint)
 {
     ConversionOptions options;
-    options.direction = intoPoint ? ConversionDirection::WithPoint : ConversionDirection::WithoutPoint;
+    options.direction =
+        intoPoint ? ConversionDirection::WithPoint : ConversionDirection::WithoutPoint;
     options.increment = Increment::Thousandth;
     options.encoding = TextEncoding::Utf8;
     return options;
@@ -112,10 +113,22 @@ void Unreviewed(benchmark::State& state, bool intoPoint)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_Stream_IntoPoint_Reviewed(benchmark::State& state) { Reviewed(state, true); }
-void BM_Stream_IntoPoint_Unreviewed(benchmark::State& state) { Unreviewed(state, true); }
-void BM_Stream_IntoIncrements_Reviewed(benchmark::State& state) { Reviewed(state, false); }
-void BM_Stream_IntoIncrements_Unreviewed(benchmark::State& state) { Unreviewed(state, false); }
+void BM_Stream_IntoPoint_Reviewed(benchmark::State& state)
+{
+    Reviewed(state, true);
+}
+void BM_Stream_IntoPoint_Unreviewed(benchmark::State& state)
+{
+    Unreviewed(state, true);
+}
+void BM_Stream_IntoIncrements_Reviewed(benchmark::State& state)
+{
+    Reviewed(state, false);
+}
+void BM_Stream_IntoIncrements_Unreviewed(benchmark::State& state)
+{
+    Unreviewed(state, false);
+}
 
 // Wall time: the review runs on a second thread.
 BENCHMARK(BM_Stream_IntoPoint_Reviewed)->Unit(benchmark::kMillisecond)->UseRealTime();

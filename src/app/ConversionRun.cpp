@@ -204,8 +204,7 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.DocumentReplaced();
     window.HandOverResult(
         std::move(result), window.LogText(), window.OutputPath(),
-        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()},
-        [run] {
+        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()}, [run] {
             MainView& view = run->window;
             if (!view.Closing()) {
                 view.SetScreenSaverActive(true);
@@ -237,7 +236,8 @@ void ConvertLoaded(const std::shared_ptr<Run>& run)
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
     window.RunInBackground(
-        0, [run, &source = document.Source()](BackgroundWork& work) {
+        0,
+        [run, &source = document.Source()](BackgroundWork& work) {
             ConvertLines(run, source, work);
         },
         [run] { EndConversion(run); });

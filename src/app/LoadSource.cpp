@@ -165,7 +165,7 @@ void LoadSource(MainView& window, const std::string& path, std::function<void()>
     // Reading, splitting and the encoding test of a large file take long: off the window's thread.
     auto loaded = std::make_shared<std::optional<ProgramText>>();
     std::uint64_t size = 0;
-    if (struct stat info {}; ::stat(path.c_str(), &info) == 0) {
+    if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
         size = static_cast<std::uint64_t>(info.st_size);
     }
     auto read = [path, loaded](BackgroundWork& work) {

@@ -29,8 +29,7 @@ void RefreshRecentMenu(MainView& window);
 // Takes an entry as the new source. When no file of that path exists (a folder is no file), says
 // so and changes nothing: not the fields, not the list.
 // The path is a copy: the caller's may be the list entry that moves.
-void OpenRecentFile(MainView& window, std::string path,
-                    const PathSeparators& seps = NativePaths());
+void OpenRecentFile(MainView& window, std::string path, const PathSeparators& seps = NativePaths());
 
 // A regular file (or a link to one) exists at the UTF-8 path.
 bool IsExistingFile(const std::string& path);

@@ -11,7 +11,6 @@ namespace dotshift {
 
 namespace {
 
-
 std::string_view Trim(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -89,8 +88,8 @@ std::string SettingsFile::ToBytes() const
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         bytes += lines_[i].bytes;
         // A last line without a break keeps none, unless lines were added after it.
-        bytes += lines_[i].lineBreak.empty() && i + 1 < lines_.size() ? "\r\n"
-                                                                        : lines_[i].lineBreak;
+        bytes +=
+            lines_[i].lineBreak.empty() && i + 1 < lines_.size() ? "\r\n" : lines_[i].lineBreak;
     }
     return bytes;
 }
@@ -204,7 +203,8 @@ std::optional<std::int32_t> ParseSettingsInteger(std::string_view text)
         if (digits.size() > 8) {
             return std::nullopt;
         }
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
         if (ec != std::errc() || end != digits.data() + digits.size()) {
             return std::nullopt;
         }

@@ -8,8 +8,8 @@ std::string SettingsFileName(std::string_view executableName)
     return std::string(executableName.substr(0, dot)) + ".INI";
 }
 
-std::string SettingsPathFor(std::string_view executablePath, bool besideWritable,
-                            bool besideExists, std::string_view configHome)
+std::string SettingsPathFor(std::string_view executablePath, bool besideWritable, bool besideExists,
+                            std::string_view configHome)
 {
     const auto slash = executablePath.rfind('/');
     const std::string_view folder =

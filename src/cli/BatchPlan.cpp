@@ -95,9 +95,8 @@ std::optional<std::string> ReportCollision(const CliOptions& options, const Batc
     const std::string report = FileIdentity(options.reportFile);
     for (const auto& job : plan.jobs) {
         if (job.input != "-" && FileIdentity(job.input) == report) {
-            return "--report " + PrintableName(options.reportFile) +
-                   " is the input " + PrintableName(job.input) +
-                   ": the report would replace it";
+            return "--report " + PrintableName(options.reportFile) + " is the input " +
+                   PrintableName(job.input) + ": the report would replace it";
         }
         if (!job.output.empty() && !options.check && FileIdentity(job.output) == report) {
             return "--report " + PrintableName(options.reportFile) + " is the output " +

@@ -229,7 +229,8 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
     const std::string jsonName = JsonFileMembers(name);
     try {
         std::unique_ptr<OutputFile> file;
-        if (!job.output.empty() && !options.check) {  // a check writes nothing, not even for a moment
+        if (!job.output.empty() &&
+            !options.check) {  // a check writes nothing, not even for a moment
             file = std::make_unique<OutputFile>(job.output);
         }
         auto write = [&](std::string_view bytes) {

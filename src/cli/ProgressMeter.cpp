@@ -49,9 +49,8 @@ void ProgressMeter::Update(std::uint64_t done, std::string_view fileName)
                      "..............................", percent, rate,
                      static_cast<int>(fileName.size()), fileName.data());
     } else {
-        std::fprintf(terminal_, "\r\033[K%.1f MB  %.1f MB/s  %.*s",
-                     static_cast<double>(done) / 1e6, rate, static_cast<int>(fileName.size()),
-                     fileName.data());
+        std::fprintf(terminal_, "\r\033[K%.1f MB  %.1f MB/s  %.*s", static_cast<double>(done) / 1e6,
+                     rate, static_cast<int>(fileName.size()), fileName.data());
     }
     std::fflush(terminal_);
 }

@@ -21,7 +21,8 @@ void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
     }
     entry.wordEnd = words_.size();
     entry.keptBegin = kept_.size();
-    kept_.insert(kept_.end(), converter.KeptWordLetters().begin(), converter.KeptWordLetters().end());
+    kept_.insert(kept_.end(), converter.KeptWordLetters().begin(),
+                 converter.KeptWordLetters().end());
     entry.keptEnd = kept_.size();
     entry.encoding = converter.Options().encoding;
     lines_.push_back(entry);
@@ -44,10 +45,10 @@ ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
     line.text_ = std::string_view(text_).substr(entry.textBegin, entry.textEnd - entry.textBegin);
     line.words_ = std::span<const Line::Word>(words_).subspan(entry.wordBegin,
                                                               entry.wordEnd - entry.wordBegin);
-    line.converted_ = std::string_view(converted_).substr(
-        entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
+    line.converted_ = std::string_view(converted_)
+                          .substr(entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
     line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
-                                                            entry.keptEnd - entry.keptBegin);
+                                                             entry.keptEnd - entry.keptBegin);
     line.encoding_ = entry.encoding;
     return line;
 }

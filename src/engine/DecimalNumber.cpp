@@ -43,8 +43,8 @@ bool ReadDecimal(std::string_view text, DecimalNumber& number)
     return pos == text.size() && (hasPoint || !number.integerDigits.empty());
 }
 
-std::size_t AppendScaled(const DecimalNumber& number, int shift, int maxDecimals,
-                         int minDecimals, std::string& out)
+std::size_t AppendScaled(const DecimalNumber& number, int shift, int maxDecimals, int minDecimals,
+                         std::string& out)
 {
     // Position j counts the number's digits from its first integer digit; digits outside the
     // number are zeros. The scaled value's point stands before position `point`.

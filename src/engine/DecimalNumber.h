@@ -21,7 +21,7 @@ bool ReadDecimal(std::string_view text, DecimalNumber& number);
 // rounds to zero, at least one integer digit, no exponent, no digit lost however long the number.
 // Returns how many of the characters written stand before the point (sign included).
 std::size_t AppendScaled(const DecimalNumber& number, int shift, int maxDecimals, int minDecimals,
-                  std::string& out);
+                         std::string& out);
 
 // The two common cases of AppendScaled without its general digit walk, for "[-]digits" and
 // "[-]digits.digits" texts as a converter finds them. Each returns false, writing nothing, for a

@@ -8,8 +8,8 @@
 
 namespace dotshift {
 
-// A program's text as byte lines in its own encoding, never decoded. Lines are split at CR LF, a lone LF and a
-// lone CR, and joined with CR LF when written.
+// A program's text as byte lines in its own encoding, never decoded. Lines are split at CR LF, a
+// lone LF and a lone CR, and joined with CR LF when written.
 class Document {
 public:
     Document() = default;

@@ -70,5 +70,4 @@ TextEncoding EncodingSniffer::Encoding() const noexcept
     return !invalid_ && partial_.empty() && highByte_ ? TextEncoding::Utf8 : TextEncoding::Cp932;
 }
 
-
 }  // namespace dotshift

@@ -18,7 +18,7 @@ namespace dotshift {
 namespace {
 
 enum : std::uint8_t {
-    kNumberChar = 1,   // digits, point, minus, blank
+    kNumberChar = 1,  // digits, point, minus, blank
     kAddressLetter = 2,
     kNoConvert = 4,
     kCommentStart = 8,  // ")" "]": the scan runs backwards, so these open a comment
@@ -45,7 +45,8 @@ std::string_view TrimBlanks(std::string_view text)
 constexpr std::size_t kShortLineRoom = 2048;
 
 LineConverter::LineConverter(const ConversionOptions& options)
-    : options_(options), withPoint_(options.direction == ConversionDirection::WithPoint),
+    : options_(options),
+      withPoint_(options.direction == ConversionDirection::WithPoint),
       places_(DecimalPlaces(options.increment))
 {
     if (auto problem = ValidateOptions(options)) {
@@ -262,8 +263,7 @@ void LineConverter::ConvertSource(std::string_view source)
     keptWords_.clear();
     texts_.clear();
     // A byte-order mark before the first line's first character does not hide it.
-    const std::size_t first =
-        source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+    const std::size_t first = source.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
     if (source.size() > first && (source[first] == 'O' || source[first] == ':')) {
         AssembleLine();
         return;
@@ -322,8 +322,8 @@ void LineConverter::ConvertShortLine()
         if (classes_[static_cast<unsigned char>(line.bytes[letter])] & kNoConvert) {
             continue;
         }
-        const auto end = static_cast<std::size_t>(
-            std::countr_zero(nonNumber & ~BitRange(0, letter + 1)));
+        const auto end =
+            static_cast<std::size_t>(std::countr_zero(nonNumber & ~BitRange(0, letter + 1)));
         if (end == letter + 1) {
             continue;
         }
@@ -402,7 +402,8 @@ LineConverter::LineBytes LineConverter::MarkLineBytes(std::string_view line)
             const unsigned drop = loaded.drop;
             const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
             const __m128i number = _mm_or_si128(
-                _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmpgt_epi8(nine, v)), point),
+                _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, zero), _mm_cmpgt_epi8(nine, v)),
+                             point),
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')),
                              _mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
             const __m128i bracket =
@@ -564,10 +565,11 @@ bool LineConverter::ConvertNumber(std::string_view line, std::size_t letter, std
                            : AppendScaled(number, places, 0, 0, out);
     }
     if (withPoint_) {
-        // Sign and integer digits right-aligned in alignDigits + 1 places; a longer number is not cut.
+        // Sign and integer digits right-aligned in alignDigits + 1 places; a longer number is not
+        // cut.
         const std::int64_t blanks = std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(options_.alignDigits) + 1 - static_cast<std::int64_t>(width), 0,
-            kMaxAlignBlanks);
+            static_cast<std::int64_t>(options_.alignDigits) + 1 - static_cast<std::int64_t>(width),
+            0, kMaxAlignBlanks);
         if (blanks > 0) {
             out.insert(textBegin, static_cast<std::size_t>(blanks), ' ');
         }

@@ -5,14 +5,14 @@ namespace dotshift {
 std::string_view LineBreakBytes(LineBreak lineBreak)
 {
     switch (lineBreak) {
-    case LineBreak::CrLf:
-        return "\r\n";
-    case LineBreak::Lf:
-        return "\n";
-    case LineBreak::Cr:
-        return "\r";
-    case LineBreak::None:
-        break;
+        case LineBreak::CrLf:
+            return "\r\n";
+        case LineBreak::Lf:
+            return "\n";
+        case LineBreak::Cr:
+            return "\r";
+        case LineBreak::None:
+            break;
     }
     return {};
 }

@@ -34,7 +34,7 @@ std::string_view WarningKindName(WarningKind kind);
 struct ReviewWarning {
     std::size_t line = 0;    // from 1
     std::size_t column = 0;  // of the address letter, in bytes, from 1
-    std::string word;        // the word before conversion, e.g. "X1.23456"; 80 bytes at most, then "…"
+    std::string word;  // the word before conversion, e.g. "X1.23456"; 80 bytes at most, then "…"
     WarningKind kind = WarningKind::Rounded;
     std::string messageJa;
     std::string messageEn;
@@ -93,7 +93,6 @@ struct ProofFailure {
     std::string before;
     std::string after;
 };
-
 
 // Follows a conversion line by line: proves every converted number by converting it back
 // exactly, and collects warnings (and, when asked, every changed word).

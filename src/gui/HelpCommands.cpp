@@ -22,13 +22,14 @@ namespace {
 // The desktop's opener, and a message naming the address when it finds no program for it.
 void OpenAddress(QWidget* window, const QUrl& address)
 {
-    platform::OpenWithDesktop(address, window, [window, address](bool opened, const QString& reason) {
-        if (!opened) {
-            QMessageBox::critical(window, QStringLiteral("Dotshift"),
-                                  address.toDisplayString() + QStringLiteral(" を開けません: ") +
-                                      reason);
-        }
-    });
+    platform::OpenWithDesktop(
+        address, window, [window, address](bool opened, const QString& reason) {
+            if (!opened) {
+                QMessageBox::critical(
+                    window, QStringLiteral("Dotshift"),
+                    address.toDisplayString() + QStringLiteral(" を開けません: ") + reason);
+            }
+        });
 }
 
 // The manual goes to the desktop's browser; where there is none, to the program's own window.

@@ -518,9 +518,10 @@ void MainWindow::WhenIdle(const QString& file, std::function<void()> action)
     }
     afterRun_.push_back(std::move(action));
     const QString name = QFileInfo(file).fileName();
-    queuedNote_ = afterRun_.size() == 1
-                      ? QStringLiteral("変換後に開きます: %1").arg(name)
-                      : QStringLiteral("変換後に開きます(%1件): %2").arg(afterRun_.size()).arg(name);
+    queuedNote_ =
+        afterRun_.size() == 1
+            ? QStringLiteral("変換後に開きます: %1").arg(name)
+            : QStringLiteral("変換後に開きます(%1件): %2").arg(afterRun_.size()).arg(name);
     FlushToWidgets();
     lastQueuedName_ = name;
 }
@@ -562,10 +563,11 @@ void MainWindow::RunOver()
         for (const auto& action : queued) {
             action();
         }
-        statusLabel_->setText(count == 1 ? QStringLiteral("変換中に届いたﾌｧｲﾙを開きました: %1").arg(last)
-                                         : QStringLiteral("変換中に届いた%1件のﾌｧｲﾙを順に開きました: %2")
-                                               .arg(count)
-                                               .arg(last));
+        statusLabel_->setText(count == 1
+                                  ? QStringLiteral("変換中に届いたﾌｧｲﾙを開きました: %1").arg(last)
+                                  : QStringLiteral("変換中に届いた%1件のﾌｧｲﾙを順に開きました: %2")
+                                        .arg(count)
+                                        .arg(last));
     }
     emit RunEnded();
 }

@@ -74,7 +74,6 @@ signals:
     void RunEnded();
 
 public:
-
     // MainView
     AppSettings& Settings() override { return settings_; }
     std::string& OutputPath() override { return outputPath_; }

@@ -228,8 +228,9 @@ std::string MainWindow::LogText() const
 
 void MainWindow::FlushToWidgets()
 {
-    statusLabel_->setText(queuedNote_.isEmpty() ? Q(statusText_)
-                                                : Q(statusText_) + QStringLiteral("　") + queuedNote_);
+    statusLabel_->setText(queuedNote_.isEmpty()
+                              ? Q(statusText_)
+                              : Q(statusText_) + QStringLiteral("　") + queuedNote_);
     progressBar_->setRange(progressMin_, std::max(progressMin_, progressMax_));
     progressBar_->setValue(
         std::clamp(progressPos_, progressMin_, std::max(progressMin_, progressMax_)));
@@ -323,8 +324,8 @@ void MainWindow::RunInBackground(std::uint64_t total, std::function<void(Backgro
     if (total > 0) {
         progressBar_->setRange(0, kSteps);
         connect(&workProgress_, &QTimer::timeout, this, [this, shared, total] {
-            progressBar_->setValue(static_cast<int>(
-                std::min<std::uint64_t>(shared->done, total) * kSteps / total));
+            progressBar_->setValue(
+                static_cast<int>(std::min<std::uint64_t>(shared->done, total) * kSteps / total));
         });
         workProgress_.start(10);
     }

@@ -8,8 +8,7 @@
 
 namespace dotshift {
 
-OpenRequests::OpenRequests(platform::SingleInstance& instance, MainWindow& window)
-    : window_(window)
+OpenRequests::OpenRequests(platform::SingleInstance& instance, MainWindow& window) : window_(window)
 {
     waitForModal_.setInterval(200);
     connect(&waitForModal_, &QTimer::timeout, this, &OpenRequests::TakePendingFile);

@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-
 #include "gui/TextPane.h"
 
 namespace dotshift {

@@ -230,11 +230,12 @@ bool ResultPrinter::MayWritePageFiles(const std::vector<Job>& jobs, const QStrin
     if (pages > kMostListed) {
         listed << QStringLiteral("ほか %1 個").arg(pages - kMostListed);
     }
-    return AskYesNoWarning(window_,
-                           QStringLiteral("ページごとに次のファイルに書き出します。すでにあるファイル"
-                                          "は置き換えられます。よろしいですか？\n\n") +
-                               listed.join(QLatin1Char('\n')),
-                           QStringLiteral("pageFilesQuestion"));
+    return AskYesNoWarning(
+        window_,
+        QStringLiteral("ページごとに次のファイルに書き出します。すでにあるファイル"
+                       "は置き換えられます。よろしいですか？\n\n") +
+            listed.join(QLatin1Char('\n')),
+        QStringLiteral("pageFilesQuestion"));
 }
 
 void ResultPrinter::RunJobs(const std::vector<Job>& jobs)

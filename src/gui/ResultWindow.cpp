@@ -152,8 +152,7 @@ std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_
 
 void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
                             const std::string& outputPath, ConversionReview review,
-                            std::unique_ptr<PaneDocumentBuilder> begun,
-                            std::function<void()> ready)
+                            std::unique_ptr<PaneDocumentBuilder> begun, std::function<void()> ready)
 {
     builder_.reset();  // one still building an earlier text is dropped
     reviewPanel_->SetWarnings(std::move(review.warnings));

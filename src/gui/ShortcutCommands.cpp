@@ -29,7 +29,8 @@ void ConnectShortcutCommands(QWidget* window, QAction* desktopShortcut, QAction*
         const auto problem = platform::RegisterOpenWith(platform::ExecutablePath(), &notice);
         ReportProblem(window, problem);
         if (!problem && !notice.empty()) {
-            QMessageBox::information(window, QStringLiteral("確認"), QString::fromStdString(notice));
+            QMessageBox::information(window, QStringLiteral("確認"),
+                                     QString::fromStdString(notice));
         }
     });
 }

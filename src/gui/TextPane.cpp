@@ -102,10 +102,9 @@ QString FontFamily()
     // A program is read for its decimal points. IPA Gothic draws the screen sizes from bitmaps in
     // which "." and "," are the same slanted mark on the baseline (X-15.000 reads X-15,000); the
     // monospaced Noto CJK face draws a round point at every size. IPA Gothic where it is missing.
-    static const QString family =
-        QFontDatabase::hasFamily(QStringLiteral("Noto Sans Mono CJK JP"))
-            ? QStringLiteral("Noto Sans Mono CJK JP")
-            : QStringLiteral("IPAGothic");
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Noto Sans Mono CJK JP"))
+                                      ? QStringLiteral("Noto Sans Mono CJK JP")
+                                      : QStringLiteral("IPAGothic");
     return family;
 }
 

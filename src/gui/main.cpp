@@ -93,14 +93,15 @@ int main(int argc, char** argv)
     dotshift::KeepLettersWindow keepLettersWindow(mainWindow.Settings(), &mainWindow);
     mainWindow.SetWindows(&resultWindow, &fileTypesWindow, &keepLettersWindow);
     dotshift::OpenRequests openRequests(instance, mainWindow);
-    QObject::connect(
-        &terminations, &dotshift::platform::TerminationSignals::Received, &mainWindow, [&mainWindow] {
-            for (int i = 0; i < 16 && QApplication::activeModalWidget() != nullptr; ++i) {
-                QApplication::activeModalWidget()->close();
-            }
-            mainWindow.close();
-            QApplication::quit();
-        });
+    QObject::connect(&terminations, &dotshift::platform::TerminationSignals::Received, &mainWindow,
+                     [&mainWindow] {
+                         for (int i = 0; i < 16 && QApplication::activeModalWidget() != nullptr;
+                              ++i) {
+                             QApplication::activeModalWidget()->close();
+                         }
+                         mainWindow.close();
+                         QApplication::quit();
+                     });
     mainWindow.show();
     return QApplication::exec();
 }

@@ -225,12 +225,14 @@ std::optional<std::string> RegisterOpenWith(const QString& executablePath, std::
             .isFile();
     if (installedEntry) {
         if (notice != nullptr) {
-            *notice = "「このアプリケーションで開く」にはインストール済みのドットシフトがすでに"
-                      "あります。Thunar の「送る」を登録しました。";
+            *notice =
+                "「このアプリケーションで開く」にはインストール済みのドットシフトがすでに"
+                "あります。Thunar の「送る」を登録しました。";
         }
     } else {
         const QString applications = QDir(data).filePath(QStringLiteral("applications"));
-        const auto written = WriteEntry(applications, kOpenWithEntryFileName, OpenWithEntry(target));
+        const auto written =
+            WriteEntry(applications, kOpenWithEntryFileName, OpenWithEntry(target));
         collect(written);
         collect(InstallMimePackage(data));
         if (!written) {
@@ -238,8 +240,9 @@ std::optional<std::string> RegisterOpenWith(const QString& executablePath, std::
             const auto status = RunTool(QStringLiteral("update-desktop-database"), {applications},
                                         kMimeToolMilliseconds);
             if (status.has_value() && *status != 0) {
-                collect(Problem(applications + QStringLiteral(
-                                                   " の一覧を更新できません (update-desktop-database)")));
+                collect(
+                    Problem(applications +
+                            QStringLiteral(" の一覧を更新できません (update-desktop-database)")));
             }
         }
     }

@@ -51,7 +51,8 @@ void ScreenSaver::SetActive(bool active)
     }
     if (cookie_ == 0) {
         quint32 cookie = 0;
-        if (Call("Inhibit", {QStringLiteral("Dotshift"), QStringLiteral("NCデータ変換中")}, &cookie)) {
+        if (Call("Inhibit", {QStringLiteral("Dotshift"), QStringLiteral("NCデータ変換中")},
+                 &cookie)) {
             cookie_ = cookie;
         }
     }

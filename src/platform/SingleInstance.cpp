@@ -71,8 +71,7 @@ QByteArray HandOverMessage(const QString& file, const QByteArray& startupId)
     return message + path;
 }
 
-HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file,
-                                   QByteArray* startupId)
+HandOverParse ParseHandOverMessage(const QByteArray& received, QString* file, QByteArray* startupId)
 {
     const qsizetype magicPart = std::min<qsizetype>(received.size(), kMagicSize);
     if (received.left(magicPart) != QByteArray(kMagic, magicPart)) {

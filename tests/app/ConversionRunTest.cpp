@@ -60,10 +60,8 @@ TEST_F(Run, ConvertsAThreeLineProgram)
     EXPECT_EQ(window.outputPath, Expected("result.nc"));
     EXPECT_EQ(window.outputCaption, "名前:" + Expected("result.nc"));
     // The log ends with what the review counted.
-    EXPECT_EQ(window.resultLog,
-              "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n変更 2 語、警告 0 件\r\n");
-    EXPECT_EQ(window.log,
-              (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---", "変更 2 語、警告 0 件"}));
+    EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n変更 2 語、警告 0 件\r\n");
+    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---", "変更 2 語、警告 0 件"}));
     EXPECT_TRUE(window.review.warnings.empty());
     EXPECT_FALSE(window.review.failure);
     EXPECT_EQ(window.statusTexts,
@@ -135,8 +133,7 @@ TEST_F(Run, EndedIsCalledOnceWhateverEndsTheRun)
                   dir.Write("out/result.nc", "old");
                   window.answers = {Answer::No};
               }},
-             {"aborted",
-              [this] { window.onReport = [](FakeMainView& w) { RequestAbort(w); }; }},
+             {"aborted", [this] { window.onReport = [](FakeMainView& w) { RequestAbort(w); }; }},
              {"closed", [this] { window.onReport = [](FakeMainView& w) { w.closing = true; }; }},
              {"number error", [this] { dir.Write("part.nc", "X1\r\nX1 2\r\nX3\r\n"); }},
          }) {

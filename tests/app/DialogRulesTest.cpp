@@ -48,11 +48,16 @@ TEST(FileTypeList, PatternsMatchWithoutRegardToCase)
         bool matches;
     };
     const std::vector<Row> rows = {
-        {"part.nc", {"*.NC", "*.NC1"}, true},   {"PART.Nc1", {"*.NC", "*.NC1"}, true},
-        {"part.nc2", {"*.NC", "*.NC1"}, false}, {"part.nc.bak", {"*.NC"}, false},
-        {"notes", {"*.*"}, true},               {"notes", {}, true},
-        {"notes.txt", {}, false},               {"a1.tap", {"a?.TAP"}, true},
-        {"ab1.tap", {"a?.TAP"}, false},         {"x.ncd", {"*"}, true},
+        {"part.nc", {"*.NC", "*.NC1"}, true},
+        {"PART.Nc1", {"*.NC", "*.NC1"}, true},
+        {"part.nc2", {"*.NC", "*.NC1"}, false},
+        {"part.nc.bak", {"*.NC"}, false},
+        {"notes", {"*.*"}, true},
+        {"notes", {}, true},
+        {"notes.txt", {}, false},
+        {"a1.tap", {"a?.TAP"}, true},
+        {"ab1.tap", {"a?.TAP"}, false},
+        {"x.ncd", {"*"}, true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(MatchesFilter(row.name, row.patterns), row.matches) << row.name;

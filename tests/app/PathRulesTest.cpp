@@ -44,8 +44,8 @@ const std::vector<PathRow> kPosixRows = {
 
 TEST(PathRules, SplitPathsOnEachPlatform)
 {
-    for (const auto& [rows, seps] : {std::pair{&kWindowsRows, &kWindowsPaths},
-                                     std::pair{&kPosixRows, &kPosixPaths}}) {
+    for (const auto& [rows, seps] :
+         {std::pair{&kWindowsRows, &kWindowsPaths}, std::pair{&kPosixRows, &kPosixPaths}}) {
         for (const auto& row : *rows) {
             EXPECT_EQ(FolderWithSeparator(row.path, *seps), row.withSeparator) << row.path;
             EXPECT_EQ(FolderWithoutSeparator(row.path, *seps), row.withoutSeparator) << row.path;

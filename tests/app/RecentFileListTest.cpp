@@ -17,7 +17,8 @@ using List = std::vector<std::string>;
 
 List Entries(const AppSettings& s)
 {
-    return {s.recentFiles[0], s.recentFiles[1], s.recentFiles[2], s.recentFiles[3], s.recentFiles[4]};
+    return {s.recentFiles[0], s.recentFiles[1], s.recentFiles[2], s.recentFiles[3],
+            s.recentFiles[4]};
 }
 
 void SetEntries(AppSettings& s, const List& entries)
@@ -41,7 +42,9 @@ TEST(AddRecentFile, MovesOnlyTheEntriesAboveThePlaceItTakes)
         {"present entry moves up", {"a", "b", "c", "d", "e"}, "d", {"d", "a", "b", "c", "e"}},
         {"first entry stays", {"a", "b", "c", "d", "e"}, "a", {"a", "b", "c", "d", "e"}},
         {"gap stops the shift", {"a", "", "c", "", ""}, "f", {"f", "a", "c", "", ""}},
-        {"letter case counts", {"D:\\nc\\a.nc", "", "", "", ""}, "D:\\NC\\A.NC",
+        {"letter case counts",
+         {"D:\\nc\\a.nc", "", "", "", ""},
+         "D:\\NC\\A.NC",
          {"D:\\NC\\A.NC", "D:\\nc\\a.nc", "", "", ""}},
     };
     for (const auto& row : rows) {

@@ -22,12 +22,37 @@ std::string Cp932(const std::string& utf8)
 }
 
 const Lines kFreshFile = {
-    "[Main]", "Top=10", "Left=10", "DirPath=/home/nc", "ChgPath=/home/nc", "Mask=NC1",
-    "[Options]", "NoChgChar=ONGMSDHTP", "Style=1", "Reng=1", "keta=0", "ChgPath_Flg=N", "op3=N",
-    "[View]", "Left=10", "Top=10", "Width=500", "Height=500", "FontSize=10",
-    "[Setting]", "Mask_No=1", "User1_Name=ﾕｰｻﾞ1", "User1_Mask=*.*", "User2_Name=ﾕｰｻﾞ2",
+    "[Main]",
+    "Top=10",
+    "Left=10",
+    "DirPath=/home/nc",
+    "ChgPath=/home/nc",
+    "Mask=NC1",
+    "[Options]",
+    "NoChgChar=ONGMSDHTP",
+    "Style=1",
+    "Reng=1",
+    "keta=0",
+    "ChgPath_Flg=N",
+    "op3=N",
+    "[View]",
+    "Left=10",
+    "Top=10",
+    "Width=500",
+    "Height=500",
+    "FontSize=10",
+    "[Setting]",
+    "Mask_No=1",
+    "User1_Name=ﾕｰｻﾞ1",
+    "User1_Mask=*.*",
+    "User2_Name=ﾕｰｻﾞ2",
     "User2_Mask=*.*",
-    "[Recent File List]", "File1=", "File2=", "File3=", "File4=", "File5=",
+    "[Recent File List]",
+    "File1=",
+    "File2=",
+    "File3=",
+    "File4=",
+    "File5=",
 };
 
 TEST(Settings, MissingFileGivesDefaultsAndTheFirstSaveWritesEveryKeyInOrder)
@@ -67,7 +92,9 @@ TEST(Settings, OddValuesLoadAsWrittenAndForeignLinesSurvive)
         "TOP=0x20\r\n"
         "DirPath=\r\n"
         "DirPath=/second/is/ignored\r\n"
-        "ChgPath=" + longValue + "\r\n"
+        "ChgPath=" +
+        longValue +
+        "\r\n"
         "Comment line without equals\r\n"
         "[Foreign]\r\n"
         "Style=2\r\n"
@@ -102,15 +129,42 @@ TEST(Settings, OddValuesLoadAsWrittenAndForeignLinesSurvive)
 
     SaveSettings(file, s, loaded.mainWindow);
     const Lines expected = {
-        "; written by hand", "[main]", "Left=300", "Top=32", "DirPath=",
-        "DirPath=/second/is/ignored", "ChgPath=" + std::string(2047, 'p'),
-        "Comment line without equals", "Mask=NC1",
-        "[Foreign]", "Style=2",
-        "[Options]", "Style=3", "Reng=9", "keta=0", "ChgPath_Flg=y", "op3=Y", "NoChgChar=ONGMSDHTP",
-        "[View]", "FontSize=10", "Width=640", "Height=500", "Left=10", "Top=10",
-        "[Setting]", "User1_Name=ｹﾞｰｼﾞ", "Mask_No=1", "User1_Mask=*.*", "User2_Name=ﾕｰｻﾞ2",
+        "; written by hand",
+        "[main]",
+        "Left=300",
+        "Top=32",
+        "DirPath=",
+        "DirPath=/second/is/ignored",
+        "ChgPath=" + std::string(2047, 'p'),
+        "Comment line without equals",
+        "Mask=NC1",
+        "[Foreign]",
+        "Style=2",
+        "[Options]",
+        "Style=3",
+        "Reng=9",
+        "keta=0",
+        "ChgPath_Flg=y",
+        "op3=Y",
+        "NoChgChar=ONGMSDHTP",
+        "[View]",
+        "FontSize=10",
+        "Width=640",
+        "Height=500",
+        "Left=10",
+        "Top=10",
+        "[Setting]",
+        "User1_Name=ｹﾞｰｼﾞ",
+        "Mask_No=1",
+        "User1_Mask=*.*",
+        "User2_Name=ﾕｰｻﾞ2",
         "User2_Mask=*.*",
-        "[Recent File List]", "File1=", "File2=", "File3=", "File4=", "File5=",
+        "[Recent File List]",
+        "File1=",
+        "File2=",
+        "File3=",
+        "File4=",
+        "File5=",
     };
     EXPECT_EQ(file.Lines(), expected);
 }
@@ -121,13 +175,13 @@ TEST(Settings, IntegerReadingRule)
         const char* text;
         std::optional<std::int32_t> value;
     };
-    for (const auto& row : {Row{"0", 0}, Row{"-12", -12}, Row{"+7", 7}, Row{"0x3", 3},
-                            Row{"0XfF", 255}, Row{"0xFFFFFFFF", -1}, Row{"0x", std::nullopt},
-                            Row{"0x1G", std::nullopt}, Row{"abc", std::nullopt},
-                            Row{"", std::nullopt}, Row{"1.5", std::nullopt},
-                            Row{"2147483647", 2147483647}, Row{"2147483648", std::nullopt},
-                            Row{"-2147483648", -2147483647 - 1}, Row{"- 1", std::nullopt},
-                            Row{"-0x1", std::nullopt}}) {
+    for (const auto& row :
+         {Row{"0", 0}, Row{"-12", -12}, Row{"+7", 7}, Row{"0x3", 3}, Row{"0XfF", 255},
+          Row{"0xFFFFFFFF", -1}, Row{"0x", std::nullopt}, Row{"0x1G", std::nullopt},
+          Row{"abc", std::nullopt}, Row{"", std::nullopt}, Row{"1.5", std::nullopt},
+          Row{"2147483647", 2147483647}, Row{"2147483648", std::nullopt},
+          Row{"-2147483648", -2147483647 - 1}, Row{"- 1", std::nullopt},
+          Row{"-0x1", std::nullopt}}) {
         EXPECT_EQ(ParseSettingsInteger(row.text), row.value) << row.text;
     }
 }
@@ -161,8 +215,10 @@ TEST(Settings, ForeignLinesComeBackByteForByte)
 {
     // A duplicate code (ED40 and FA5C are one character), bytes that are no CP932, and a lead
     // byte before a letter: none of them is ours to re-encode.
-    const std::vector<std::string> foreign = {"memo=\xEE\xEE" "e", "dup=\xED\x40\xFA\x5C",
-                                              "bad=\x80\xA0\xFD\xFE\xFF", "[\x83\x5D]", "x=\x81"};
+    const std::vector<std::string> foreign = {
+        "memo=\xEE\xEE"
+        "e",
+        "dup=\xED\x40\xFA\x5C", "bad=\x80\xA0\xFD\xFE\xFF", "[\x83\x5D]", "x=\x81"};
     std::string bytes;
     for (const auto& line : foreign) {
         bytes += line + "\r\n";
@@ -176,8 +232,9 @@ TEST(Settings, ForeignLinesComeBackByteForByte)
 TEST(Settings, ForeignLinesKeepTheirBytesAndBreaksWhateverTheFileBecomes)
 {
     const std::string foreign =
-        "[Mine]\nRaw=\x81\x20" "end \xa0\xfd\n"  // no CP932: would decode to private-use characters
-        "lone=a\rnext=\x83\x65\r\n"            // a lone CR, then テ in CP932
+        "[Mine]\nRaw=\x81\x20"
+        "end \xa0\xfd\n"             // no CP932: would decode to private-use characters
+        "lone=a\rnext=\x83\x65\r\n"  // a lone CR, then テ in CP932
         "last=no break";
     const std::string bytes = "[Main]\r\nDirPath=/old\n" + foreign;
     EXPECT_EQ(SettingsFile::FromBytes(bytes).ToBytes(), bytes);

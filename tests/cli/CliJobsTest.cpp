@@ -172,8 +172,8 @@ TEST_F(CliJobs, ASignalRemovesTheTemporaryFileOfEveryJob)
         if (::chdir(dir_.c_str()) != 0) {
             ::_exit(126);
         }
-        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001",
-                "--report", "-", "--out-dir", "out", "--jobs", "2", "a.nc", "b.nc",
+        ::execl(DOTSHIFT_CLI, DOTSHIFT_CLI, "--to", "nopoint", "--increment", "0.001", "--report",
+                "-", "--out-dir", "out", "--jobs", "2", "a.nc", "b.nc",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -41,7 +41,8 @@ std::vector<Word> Words(const std::string& line)
         }
         Word word{static_cast<char>(c), {}};
         std::size_t j = i + 1;
-        while (j < line.size() && std::string_view("0123456789.- ").find(line[j]) != std::string::npos) {
+        while (j < line.size() &&
+               std::string_view("0123456789.- ").find(line[j]) != std::string::npos) {
             if (line[j] != ' ') {
                 word.number += line[j];
             }

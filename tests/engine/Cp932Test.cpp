@@ -50,7 +50,8 @@ TEST(Cp932, EveryCodeSurvivesADecodeAndEncode)
     for (const auto& code : AllCodes()) {
         const std::string text = Cp932ToUtf8(code);
         const Cp932Encoding back = Utf8ToCp932(text);
-        ASSERT_FALSE(back.failure) << std::hex << static_cast<int>(static_cast<unsigned char>(code[0]));
+        ASSERT_FALSE(back.failure)
+            << std::hex << static_cast<int>(static_cast<unsigned char>(code[0]));
         if (back.bytes != code) {
             // A duplicate code (NEC/IBM extensions): the preferred code of the same character.
             ++duplicates;

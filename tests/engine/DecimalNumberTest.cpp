@@ -68,10 +68,18 @@ TEST(AppendScaled, ShiftsRoundsAndWritesExactly)
 // The shortcuts must write exactly what the general walk writes, or nothing at all.
 TEST(AppendScaled, ShortcutsAgreeWithTheGeneralWalk)
 {
-    std::vector<std::string> texts = {"0",   "-0",  "5",    "-5",   "007",    "1250", "1000",
-                                      "-00", "0.",  ".5",   "-.",   ".",      "5.",   "1.25",
-                                      "-0.05", "00.000", "12.3456", "1-2", "-", "",   "1.2.3",
-                                      "999999999999999999999999", "-.000001", "0.0000001"};
+    std::vector<std::string> texts = {"0",        "-0",
+                                      "5",        "-5",
+                                      "007",      "1250",
+                                      "1000",     "-00",
+                                      "0.",       ".5",
+                                      "-.",       ".",
+                                      "5.",       "1.25",
+                                      "-0.05",    "00.000",
+                                      "12.3456",  "1-2",
+                                      "-",        "",
+                                      "1.2.3",    "999999999999999999999999",
+                                      "-.000001", "0.0000001"};
     std::uint64_t state = 12345;
     auto next = [&state](std::uint64_t bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -117,7 +125,8 @@ TEST(AppendScaled, ShortcutsAgreeWithTheGeneralWalk)
                 EXPECT_EQ(fast, general) << text << " places " << places;
             } else {
                 EXPECT_TRUE(fast.empty());
-                EXPECT_TRUE(!readable || number.fractionDigits.size() > static_cast<std::size_t>(places))
+                EXPECT_TRUE(!readable ||
+                            number.fractionDigits.size() > static_cast<std::size_t>(places))
                     << text;
             }
         }

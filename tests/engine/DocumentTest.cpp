@@ -30,8 +30,11 @@ const std::vector<SplitRow> kSplitRows = {
     {"lf_cr_is_two_breaks", "a\n\rb", {"a", "", "b"}, false, "a\r\n\r\nb"},
     {"empty_lines_kept", "\r\n\r\nx\r\n", {"", "", "x"}, true, "\r\n\r\nx\r\n"},
     {"only_a_break", "\r\n", {""}, true, "\r\n"},
-    {"bytes_not_decoded", std::string("\x83\x4C\x00\xFF", 4) + "\r\n",
-     {std::string("\x83\x4C\x00\xFF", 4)}, true, std::string("\x83\x4C\x00\xFF", 4) + "\r\n"},
+    {"bytes_not_decoded",
+     std::string("\x83\x4C\x00\xFF", 4) + "\r\n",
+     {std::string("\x83\x4C\x00\xFF", 4)},
+     true,
+     std::string("\x83\x4C\x00\xFF", 4) + "\r\n"},
 };
 
 TEST(Document, SplitsAtEveryBreakAndSavesWithCrLf)

@@ -65,9 +65,25 @@ TEST(LineContext, SecondBytesOnlyInCp932)
 TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
 {
     const std::vector<std::string> pieces = {
-        "G04", "G4", "G93", "G94", "G95", "G01", "G", "X1.5", "P1000", " ", " ", "-", "F.2",
-        "(", ")", "#", "[", "]", "=", "IF", "EQ", "GOTO", "A", "Z", "@", "\x81", "\x5b", "\xe3\x81\x82",
-        "0", "12345678", ".", "N10", "\t", "O", "GE", "\x83", "\x81\x5b", std::string(40, ' '),
+        "G04",      "G4",
+        "G93",      "G94",
+        "G95",      "G01",
+        "G",        "X1.5",
+        "P1000",    " ",
+        " ",        "-",
+        "F.2",      "(",
+        ")",        "#",
+        "[",        "]",
+        "=",        "IF",
+        "EQ",       "GOTO",
+        "A",        "Z",
+        "@",        "\x81",
+        "\x5b",     "\xe3\x81\x82",
+        "0",        "12345678",
+        ".",        "N10",
+        "\t",       "O",
+        "GE",       "\x83",
+        "\x81\x5b", std::string(40, ' '),
     };
     std::uint64_t state = 7;
     auto next = [&state](std::uint64_t bound) {

@@ -52,15 +52,16 @@ TEST_P(ConvertLineRows, RewritesTheLine)
 }
 
 // Kanji and kana in CP932 bytes, written out so that the source stays ASCII.
-const std::string kKi = "\x83\x4C";        // キ: second byte is 'L'
+const std::string kKi = "\x83\x4C";           // キ: second byte is 'L'
 const std::string kZenkakuZero = "\x82\x4F";  // ０: second byte is 'O'
-const std::string kZo = "\x83\x5D";        // ゾ: second byte is ']'
-const std::string kChouon = "\x81\x5B";    // ー: second byte is '['
+const std::string kZo = "\x83\x5D";           // ゾ: second byte is ']'
+const std::string kChouon = "\x81\x5B";       // ー: second byte is '['
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ConvertLineRows,
     testing::Values(
-        Row{"point_basic", Options(P, 3), "N10 G01 X1000 Y-2500 F300", "N10 G01 X1.000Y-2.500F0.300"},
+        Row{"point_basic", Options(P, 3), "N10 G01 X1000 Y-2500 F300",
+            "N10 G01 X1.000Y-2.500F0.300"},
         Row{"point_keta3", Options(P, 3, false, 3), "N10 G01 X1000 Y-2500 F300",
             "N10 G01 X   1.000Y  -2.500F   0.300"},
         Row{"point_no_trailing_zeros", Options(P, 3, true), "N10 G01 X1000 Y-2500 F300",
@@ -100,19 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"macro_variables", Options(W, 3), "#100=1.5 X#100", "#100=1.5 X#100"},
         Row{"stray_lf_becomes_cr", Options(P, 3), "X100\n", "X0.100\r"},
         Row{"stray_lf_on_program_number_line", Options(P, 3), "O100\n", "O100\r"},
-        Row{"empty_line", Options(P, 3), "", ""},
-        Row{"lf_only", Options(W, 3), "\n", "\r"},
+        Row{"empty_line", Options(P, 3), "", ""}, Row{"lf_only", Options(W, 3), "\n", "\r"},
         Row{"blanks_behind_unconverted_number_stay", Options(P, 3), "G01 X1000", "G01 X1.000"},
         Row{"keta_caps_at_35_blanks", Options(P, 1, false, 1000), "X1",
             "X" + std::string(35, ' ') + "0.1"},
         Row{"negative_keta_aligns_nothing", Options(P, 3, false, -4), "X1", "X0.001"},
         Row{"rounding_carries_into_new_digit", Options(W, 2), "X9.995 Y-9.999", "X1000Y-1000"},
-        Row{"more_than_18_digits_written_exactly", Options(P, 3),
-            "X123456789012345678901234567", "X123456789012345678901234.567"},
+        Row{"more_than_18_digits_written_exactly", Options(P, 3), "X123456789012345678901234567",
+            "X123456789012345678901234.567"},
         Row{"product_beyond_1e18_written_exactly", Options(W, 6), "X123456789012345.5",
             "X123456789012345500000"},
-        Row{"long_fraction_rounded_exactly", Options(W, 3),
-            "X0.00049999999999999999999999", "X0"},
+        Row{"long_fraction_rounded_exactly", Options(W, 3), "X0.00049999999999999999999999", "X0"},
         // A CP932 double-byte character is one character: never a letter, number or bracket.
         Row{"kana_second_byte_is_not_a_letter", Options(P, 3), "(" + kKi + "10)X5",
             "(" + kKi + "10)X0.005"},
@@ -120,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
             "X1500" + kZo + " Y2500"},
         Row{"kana_second_byte_is_not_a_no_convert_letter", Options(P, 3),
             "X" + kZenkakuZero + "5 Y5", "X" + kZenkakuZero + "5 Y0.005"},
-        Row{"long_vowel_is_not_a_comment_end", Options(W, 3),
-            "(A" + kChouon + "X1.5)Y2.5", "(A" + kChouon + "X1.5)Y2500"},
+        Row{"long_vowel_is_not_a_comment_end", Options(W, 3), "(A" + kChouon + "X1.5)Y2.5",
+            "(A" + kChouon + "X1.5)Y2500"},
         Row{"double_byte_char_ends_a_number", Options(P, 3), "X1" + kKi + "5",
             "X0.001" + kKi + "5"},
         Row{"lead_byte_at_line_end_is_single", Options(P, 3), "X5\x83", "X0.005\x83"},
@@ -157,10 +156,13 @@ TEST(ConvertLine, EncodingsDecideWhichBytesFormACharacter)
          "G00 X1500(X2.0 " + cp932To + ")"},
         {"cp932 lone lead byte leaves the bracket after it", TextEncoding::Cp932, W,
          "G00 X1.5 (X2.0 \x81)", "G00 X1500(X2.0 \x81)"},
-        {"cp932 lone lead byte leaves the digit after it", TextEncoding::Cp932, P, "X\x81" "5 Y5",
-         "X\x81" "5 Y0.005"},
-        {"cp932 lead byte takes a letter as its second byte", TextEncoding::Cp932, P,
-         "\x81X5 Y5", "\x81X5 Y0.005"},
+        {"cp932 lone lead byte leaves the digit after it", TextEncoding::Cp932, P,
+         "X\x81"
+         "5 Y5",
+         "X\x81"
+         "5 Y0.005"},
+        {"cp932 lead byte takes a letter as its second byte", TextEncoding::Cp932, P, "\x81X5 Y5",
+         "\x81X5 Y0.005"},
         {"cp932 read as utf8 leaves letters alone", TextEncoding::Utf8, P, "\x81X5", "\x81X0.005"},
     };
     for (const auto& c : cases) {
@@ -289,14 +291,16 @@ TEST(ConvertLine, EveryIncrementWritesItsPlaces)
 TEST(ConvertLine, WideReadingAgreesWithByteByByte)
 {
     const std::vector<std::string> pieces = {
-        "X", "Y", "Z", "N", "G", "F", "A", "x", "1", "0", "25", "-", ".", " ", " ", "(", ")", "[",
-        "]", "#", "=", "\x82\xa0", "\x81\x5b", "\xe3\x81\x82", "O", ":", "\n", "1234567", "*", "%"};
+        "X", "Y", "Z",  "N",       "G", "F", "A", "x", "1", "0",        "25",       "-",
+        ".", " ", " ",  "(",       ")", "[", "]", "#", "=", "\x82\xa0", "\x81\x5b", "\xe3\x81\x82",
+        "O", ":", "\n", "1234567", "*", "%"};
     std::uint64_t state = 3;
     auto next = [&state](std::uint64_t bound) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return (state >> 33) % bound;
     };
-    for (const auto direction : {ConversionDirection::WithPoint, ConversionDirection::WithoutPoint}) {
+    for (const auto direction :
+         {ConversionDirection::WithPoint, ConversionDirection::WithoutPoint}) {
         for (const auto encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
             ConversionOptions options;
             options.direction = direction;

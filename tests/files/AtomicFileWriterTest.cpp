@@ -226,13 +226,14 @@ public:
 TEST(AtomicFileWriter, KeepsTheAclAndUserAttributesAndNeverWidensAccess)
 {
     // user::rw-, user:65534:rw-, group::r--, mask::rw-, other::---, in the kernel's xattr form.
-    const std::string acl("\x02\0\0\0"
-                          "\x01\0\x06\0\xff\xff\xff\xff"
-                          "\x02\0\x06\0\xfe\xff\0\0"
-                          "\x04\0\x04\0\xff\xff\xff\xff"
-                          "\x10\0\x06\0\xff\xff\xff\xff"
-                          "\x20\0\0\0\xff\xff\xff\xff",
-                          44);
+    const std::string acl(
+        "\x02\0\0\0"
+        "\x01\0\x06\0\xff\xff\xff\xff"
+        "\x02\0\x06\0\xfe\xff\0\0"
+        "\x04\0\x04\0\xff\xff\xff\xff"
+        "\x10\0\x06\0\xff\xff\xff\xff"
+        "\x20\0\0\0\xff\xff\xff\xff",
+        44);
     auto attribute = [](const std::string& path, const char* name) {
         std::string value(256, '\0');
         const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
@@ -249,7 +250,8 @@ TEST(AtomicFileWriter, KeepsTheAclAndUserAttributesAndNeverWidensAccess)
         ::chmod(file.c_str(), 0640);
         if (::setxattr(file.c_str(), "user.tag", "machine 3", 9, 0) != 0 ||
             ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
-            GTEST_SKIP() << "this file system takes no attributes or ACLs: " << std::strerror(errno);
+            GTEST_SKIP() << "this file system takes no attributes or ACLs: "
+                         << std::strerror(errno);
         }
         ASSERT_EQ(groupBits(file), static_cast<mode_t>(S_IRGRP | S_IWGRP));  // the mask
         NoAclFileSystem noAcl;

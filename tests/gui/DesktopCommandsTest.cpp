@@ -88,7 +88,8 @@ public:
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.Set("PATH", (bin + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());
+        environment.Set("PATH",
+                        (bin + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());
     }
     // The addresses asked for so far, once the opener has run.
     QStringList Opened() const
@@ -408,7 +409,8 @@ private slots:
         QTRY_COMPARE(opener.Opened(), QStringList{QStringLiteral("mailto:nc@example.org")});
         // A failure is said, never taken for success.
         QTRY_VERIFY(!said.isEmpty());
-        QVERIFY2(said.contains(QStringLiteral("mailto:nc@example.org を開けません")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("mailto:nc@example.org を開けません")),
+                 qPrintable(said));
     }
 
     void aboutBoxNamesTheVersionMakerSystemAndQt()

@@ -106,9 +106,7 @@ private slots:
         Program program(settingsPath_);
         program.main->show();
         QVERIFY(WaitUntilActive(program.main.get()));
-        auto openMenu = [] {
-            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        };
+        auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
         struct Row {
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;

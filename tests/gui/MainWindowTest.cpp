@@ -90,7 +90,8 @@ private slots:
         QTest::newRow("utf-8 kana before a letter and in a comment")
             << QByteArray("\xEF\xBB\xBFG01\xE3\x83\x88X1.Y2.\r\nG00 X1.5 (X2.0 \xE3\x83\x88)\r\n")
             << "withoutPointRadio" << 2
-            << QByteArray("\xEF\xBB\xBFG01\xE3\x83\x88X1000Y2000\r\nG00 X1500(X2.0 \xE3\x83\x88)\r\n")
+            << QByteArray(
+                   "\xEF\xBB\xBFG01\xE3\x83\x88X1000Y2000\r\nG00 X1500(X2.0 \xE3\x83\x88)\r\n")
             << "UTF-8";
         QTest::newRow("cp932 lone lead byte before a bracket")
             << QByteArray("G00 X1.5 (X2.0 \x81)\r\n") << "withoutPointRadio" << 2
@@ -522,9 +523,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
-        QTest::newRow("FIFO") << "fifo" << "は通常のファイルではありません (FIFO)";
-        QTest::newRow("link to /dev/zero") << "zero" << "は通常のファイルではありません (デバイス)";
-        QTest::newRow("megabytes") << "large" << "は大きすぎます";
+        QTest::newRow("FIFO") << "fifo"
+                              << "は通常のファイルではありません (FIFO)";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "は通常のファイルではありません (デバイス)";
+        QTest::newRow("megabytes") << "large"
+                                   << "は大きすぎます";
     }
 
     void refusedSettingsFileIsSaidAndNeverWrittenBack()
