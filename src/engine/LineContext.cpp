@@ -20,6 +20,26 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
+[[gnu::always_inline]] inline void ReadGCode(std::string_view line, std::size_t digits,
+                                             LineContext& context)
+{
+    const std::size_t n = line.size();
+    std::size_t digitsEnd = digits;
+    int code = 0;
+    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - digits < 4) {
+        code = code * 10 + (line[digitsEnd] - '0');
+        ++digitsEnd;
+    }
+    const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
+    if (digitsEnd > digits && whole) {
+        context.dwell |= code == 4;
+        if (code == 93 || code == 94 || code == 95) {
+            context.feedMode = code;
+        }
+    }
+}
+
 // What a run of letters outside comments says: a keyword, or, a lone G, the G code whose digits
 // follow it if it is G04, G93, G94 or G95.
 void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, LineContext& context)
@@ -29,22 +49,8 @@ void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, Line
         context.macro |= std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
         return;
     }
-    if (line[begin] != 'G') {
-        return;
-    }
-    const std::size_t n = line.size();
-    std::size_t digitsEnd = end;
-    int code = 0;
-    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - end < 4) {
-        code = code * 10 + (line[digitsEnd] - '0');
-        ++digitsEnd;
-    }
-    const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
-    if (digitsEnd > end && whole) {
-        context.dwell |= code == 4;
-        if (code == 93 || code == 94 || code == 95) {
-            context.feedMode = code;
-        }
+    if (line[begin] == 'G') {
+        ReadGCode(line, end, context);
     }
 }
 
@@ -67,26 +73,6 @@ constexpr std::array<std::uint8_t, 256> MakeExamineClasses()
     return classes;
 }
 constexpr std::array<std::uint8_t, 256> kExamineClasses = MakeExamineClasses();
-
-// The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
-[[gnu::always_inline]] inline void ReadPlainGCode(std::string_view line, std::size_t digits,
-                                                  LineContext& context)
-{
-    const std::size_t n = line.size();
-    std::size_t digitsEnd = digits;
-    int code = 0;
-    while (digitsEnd < n && IsDigit(line[digitsEnd]) && digitsEnd - digits < 4) {
-        code = code * 10 + (line[digitsEnd] - '0');
-        ++digitsEnd;
-    }
-    const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
-    if (digitsEnd > digits && whole) {
-        context.dwell |= code == 4;
-        if (code == 93 || code == 94 || code == 95) {
-            context.feedMode = code;
-        }
-    }
-}
 
 LineContext ExaminePlainLineByteByByte(std::string_view line)
 {
@@ -117,7 +103,7 @@ LineContext ExaminePlainLineByteByByte(std::string_view line)
                 context.macro |=
                     std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
             } else if (line[i] == 'G') {
-                ReadPlainGCode(line, end, context);
+                ReadGCode(line, end, context);
             }
             i = end - 1;
         }
@@ -172,7 +158,7 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
     }
     LineContext context;
     for (; gs != 0; gs &= gs - 1) {
-        ReadPlainGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
+        ReadGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
     }
     return context;
 }
