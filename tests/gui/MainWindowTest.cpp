@@ -254,6 +254,34 @@ private slots:
         QVERIFY(!program.Button("abortButton")->isEnabled());
     }
 
+    void closingTheWindowDuringARunEndsTheRunAndTheWindow()
+    {
+        std::string source;
+        for (int i = 0; i < 1000000; ++i) {
+            source += "X" + std::to_string(i) + "\r\n";
+        }
+        const std::string longPath = dir_->Write("long.nc", source);
+        Program program(settings_);
+        program.main->show();
+        TypeRun(program, longPath, QStringLiteral("long-out"));
+        bool viewerShown = false;
+        ModalAnswerer answerer([&](QWidget* widget) {
+            viewerShown = viewerShown || widget == program.result.get();
+            return SaveAndGoBack(widget);
+        });
+        QSignalSpy ended(program.main.get(), &MainWindow::RunEnded);
+        QTest::mouseClick(program.Button("startButton"), Qt::LeftButton);
+        QTRY_VERIFY(program.main->SourceDocument().ReplacedCount() > 0);
+        // The close box, as the window manager sends it.
+        QCloseEvent close;
+        QApplication::sendEvent(program.main.get(), &close);
+        QVERIFY(close.isAccepted());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);  // the run stops, without a word
+        QTest::qWait(200);
+        QVERIFY(!viewerShown);
+        QVERIFY(!std::filesystem::exists(dir_->Path("long-out.NC1")));
+    }
+
     void whatArrivesDuringARunIsTakenAfterIt()
     {
         // A long run; meanwhile a later start hands over a file, another is dropped on the
