@@ -62,12 +62,6 @@ void UpdateTabStops(QButtonGroup* group)
     }
 }
 
-}  // namespace
-
-void FitToScreen(QWidget* window);
-
-namespace {
-
 class CentreOnShow : public QObject {
 public:
     explicit CentreOnShow(QWidget* window) : QObject(window), window_(window)

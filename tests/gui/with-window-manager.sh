@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a command on a virtual screen (DOTSHIFT_TEST_SCREEN, default 1280x800x24) with a window
-# manager (openbox), where windows get frames
-# and are placed as on a person's desktop; the offscreen platform has neither.
+# manager (openbox), where windows get frames and are placed as on a person's desktop; the
+# offscreen platform has neither.
 set -eu
 exec xvfb-run -a -s "-screen 0 ${DOTSHIFT_TEST_SCREEN:-1280x800x24} -nolisten tcp" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
