@@ -6,79 +6,34 @@
 
 namespace dotshift {
 
-// Scintilla's interface for filling a document on another thread (SCI_CREATELOADER). The
-// widget's package installs no header for it; it has had these three members since Scintilla 3.
-// Outside any unnamed namespace on purpose: the compiler must not conclude that no class
-// implements it and call the pure functions.
-class DocumentLoader {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~DocumentLoader() = default;
-};
-
 namespace {
 
-// The loader's true type is the library's document class, which shares only the layout of the
-// interface declared above: the sanitizer's type check is not for these calls.
-__attribute__((no_sanitize("vptr"))) int AddToLoader(DocumentLoader* loader, std::string_view text)
-{
-    return loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-}
-
-__attribute__((no_sanitize("vptr"))) void ReleaseLoader(DocumentLoader* loader)
-{
-    loader->Release();
-}
-
-__attribute__((no_sanitize("vptr"))) void* LoadedDocument(DocumentLoader* loader)
-{
-    return loader->ConvertToDocument();
-}
+// How long a slice of filling may hold the window's thread: well below a frame.
+constexpr int kSliceMs = 4;
 
 }  // namespace
 
 PaneDocumentBuilder::PaneDocumentBuilder(QsciScintilla* pane, std::size_t expectedBytes,
                                          PieceText pieceText)
-    : pane_(pane), expectedBytes_(expectedBytes), pieceText_(std::move(pieceText))
+    : pane_(pane),
+      staging_(TextPane::Create(nullptr, QStringLiteral("stagingPane"), 10)),
+      expectedBytes_(expectedBytes),
+      pieceText_(std::move(pieceText))
 {
-    worker_ = std::thread([this] { Work(); });
+    slicer_.setInterval(0);  // whenever the window has nothing else to do
+    QObject::connect(&slicer_, &QTimer::timeout, &slicer_, [this] { Slice(); });
 }
 
-PaneDocumentBuilder::~PaneDocumentBuilder()
-{
-    if (worker_.joinable()) {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        worker_.join();
-    }
-    if (loader_ != nullptr) {
-        ReleaseLoader(loader_);
-    }
-}
+PaneDocumentBuilder::~PaneDocumentBuilder() = default;
 
 void PaneDocumentBuilder::Add(std::string_view piece)
 {
-    if (piece.empty()) {
-        return;
+    if (!piece.empty()) {
+        Piece copied;
+        copied.copied = true;
+        copied.copy.assign(piece);
+        Queue(std::move(copied));
     }
-    Piece copied;
-    copied.copied = true;
-    {
-        const std::lock_guard lock(mutex_);
-        if (!spareCopies_.empty()) {
-            copied.copy = std::move(spareCopies_.back());
-            spareCopies_.pop_back();
-        }
-    }
-    copied.copy.assign(piece);
-    Queue(std::move(copied));
 }
 
 void PaneDocumentBuilder::AddInPlace(std::string_view piece)
@@ -93,96 +48,86 @@ void PaneDocumentBuilder::AddInPlace(std::string_view piece)
 void PaneDocumentBuilder::Queue(Piece piece)
 {
     added_ += piece.Text().size();
-    {
-        const std::lock_guard lock(mutex_);
-        pieces_.push_back(std::move(piece));
+    pieces_.push_back(std::move(piece));
+    if (!slicer_.isActive()) {
+        slicer_.start();
     }
-    wake_.notify_one();
+}
+
+void PaneDocumentBuilder::AddToDocument(std::string_view raw)
+{
+    const std::string_view text = pieceText_(raw, storage_);
+    if (!documentMade_) {
+        // Room for the whole text as the first piece turned out, taken once.
+        const double growth = static_cast<double>(text.size()) / static_cast<double>(raw.size());
+        const auto room = static_cast<unsigned long>(static_cast<double>(expectedBytes_) * growth);
+        void* made = reinterpret_cast<void*>(staging_->SendScintilla(
+            QsciScintillaBase::SCI_CREATEDOCUMENT, room,
+            static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+        documentMade_ = true;
+        if (made == nullptr || !TextPane::ShowDocument(staging_.get(), made)) {
+            failed_ = true;
+            return;
+        }
+        staging_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL, 0L);
+    }
+    staging_->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                            static_cast<unsigned long>(text.size()), text.data());
+    failed_ = staging_->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) ==
+              QsciScintillaBase::SC_STATUS_BADALLOC;
+}
+
+void PaneDocumentBuilder::AddWaiting(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pieces_.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+        Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        if (!failed_) {
+            AddToDocument(piece.Text());
+        }
+    }
+}
+
+void PaneDocumentBuilder::Slice()
+{
+    AddWaiting(kSliceMs);
+    if (!pieces_.empty()) {
+        return;
+    }
+    slicer_.stop();
+    if (finishing_ && done_) {
+        std::function<void(bool)> done = std::move(done_);
+        done(PutIntoPane());
+    }
 }
 
 void PaneDocumentBuilder::Finish(std::function<void(bool built)> done)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        finishing_ = true;
-        done_ = std::move(done);
-    }
-    wake_.notify_one();
+    finishing_ = true;
+    done_ = std::move(done);
+    slicer_.start();  // the last slice hands over, also when nothing is waiting
 }
 
 bool PaneDocumentBuilder::FinishNow()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        finishing_ = true;
-    }
-    wake_.notify_one();
-    worker_.join();
+    finishing_ = true;
+    slicer_.stop();
+    AddWaiting(-1);
     return PutIntoPane();
 }
 
 bool PaneDocumentBuilder::PutIntoPane()
 {
-    spareCopies_.clear();
-    if (failed_ || loader_ == nullptr) {
+    if (failed_ || !documentMade_) {
         return false;
     }
-    void* document = LoadedDocument(loader_);
-    loader_ = nullptr;
+    // The pane takes the hidden pane's document: a swap, whatever the text's size.
+    void* document = staging_->SendScintillaPtrResult(QsciScintillaBase::SCI_GETDOCPOINTER);
+    staging_->SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, document);
+    staging_.reset();
     return TextPane::ShowDocument(pane_, document);
-}
-
-void PaneDocumentBuilder::Work()
-{
-    std::string storage;
-    for (;;) {
-        Piece piece;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || finishing_ || !pieces_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            if (pieces_.empty()) {
-                if (done_) {
-                    QMetaObject::invokeMethod(
-                        &context_,
-                        [this] {
-                            worker_.join();
-                            const bool built = PutIntoPane();
-                            std::function<void(bool)> done = std::move(done_);
-                            done(built);
-                        },
-                        Qt::QueuedConnection);
-                }
-                return;
-            }
-            piece = std::move(pieces_.front());
-            pieces_.pop_front();
-        }
-        if (!failed_) {
-            const std::string_view raw = piece.Text();
-            const std::string_view text = pieceText_(raw, storage);
-            if (loader_ == nullptr) {
-                // Room for the whole text as the first piece turned out, taken here: the
-                // message only makes a document (it reads and changes nothing of the pane), and
-                // its room is zeroed when made, which is better not done on the window's thread.
-                const double growth =
-                    static_cast<double>(text.size()) / static_cast<double>(raw.size());
-                const auto room =
-                    static_cast<unsigned long>(static_cast<double>(expectedBytes_) * growth);
-                loader_ = reinterpret_cast<DocumentLoader*>(pane_->SendScintilla(
-                    QsciScintillaBase::SCI_CREATELOADER, room,
-                    static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
-            }
-            failed_ = loader_ == nullptr || AddToLoader(loader_, text) != 0;
-        }
-        if (piece.copied) {
-            piece.copy.clear();
-            const std::lock_guard lock(mutex_);
-            spareCopies_.push_back(std::move(piece.copy));
-        }
-    }
 }
 
 }  // namespace dotshift
