@@ -19,18 +19,12 @@ TextEncoding ScanEncoding(int fd)
     EncodingSniffer sniffer;
     std::vector<char> buffer(1 << 20);
     while (!sniffer.Decided()) {
-        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw ReadError(errno);
-        }
-        if (got == 0) {
+        const std::string_view chunk = ReadSome(fd, buffer, offset);
+        if (chunk.empty()) {
             break;
         }
-        sniffer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-        offset += got;
+        sniffer.Feed(chunk);
+        offset += static_cast<off_t>(chunk.size());
     }
     return sniffer.Encoding();
 }

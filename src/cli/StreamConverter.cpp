@@ -28,17 +28,10 @@ std::optional<ConversionFailure> StreamConverter::Run(int inputFd,
     std::vector<char> buffer(kReadSize);
     std::size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(inputFd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw ReadError(errno);
-        }
-        if (got == 0) {
+        const std::string_view chunk = ReadSome(inputFd, buffer);
+        if (chunk.empty()) {
             break;
         }
-        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         total += chunk.size();
         if (progress) {
             progress(total);
