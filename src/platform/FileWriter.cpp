@@ -23,17 +23,4 @@ std::optional<FileWriteProblem> WriteFileAtomically(const QString& path, std::st
     }
 }
 
-std::optional<std::string> ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes.toStdString();
-}
-
 }  // namespace dotshift::platform

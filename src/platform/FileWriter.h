@@ -24,7 +24,4 @@ std::optional<FileWriteProblem> WriteFileAtomically(
     const QString& path, std::string_view bytes,
     files::FileSystem& fileSystem = files::SystemFileSystem());
 
-// The file's bytes, or nothing when it cannot be read (a missing file among them).
-std::optional<std::string> ReadWholeFile(const QString& path);
-
 }  // namespace dotshift::platform

@@ -31,8 +31,6 @@ TEST(WriteFileAtomically, ReplacesTheFileWhole)
     EXPECT_EQ(platform::WriteFileAtomically(Q(dir.Path("old.INI")), std::string("\0\xFF", 2)),
               std::nullopt);
     EXPECT_EQ(dir.Read("old.INI"), std::string("\0\xFF", 2));
-    EXPECT_EQ(platform::ReadWholeFile(Q(dir.Path("old.INI"))), std::string("\0\xFF", 2));
-    EXPECT_EQ(platform::ReadWholeFile(Q(dir.Path("missing.INI"))), std::nullopt);
 
     // Through a symbolic link, into the file it names.
     std::filesystem::create_symlink("old.INI", dir.Path("link.INI"));
