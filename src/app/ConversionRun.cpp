@@ -5,16 +5,16 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
 #include "app/OptionChoices.h"
 #include "app/RecentFileList.h"
-#include "engine/LineConverter.h"
 #include "app/HugePages.h"
 #include "app/LoadSource.h"
 #include "app/MainView.h"
-#include "engine/NumberError.h"
+#include "engine/ConversionStream.h"
 #include "engine/Review.h"
 
 namespace dotshift {
@@ -44,13 +44,13 @@ bool OutputExists(const std::string& path)
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-// A word that is no number: the run stops as an abort does, naming the line and the word.
-void StopAtNumberError(MainView& window, std::size_t line, const NumberError& error)
+// A failure of the conversion: the run stops as an abort does, with the message and its line in
+// the log.
+void StopRun(MainView& window, const std::string& message, const std::string& logLine)
 {
-    const std::string where = std::to_string(line) + "行目 '" + error.Word() + "'";
-    window.ShowMessage(where + "\n" + error.what(), kNotice, MessageIcon::Error);
+    window.ShowMessage(message, kNotice, MessageIcon::Error);
     window.SetStatusText("");
-    window.AppendLog(" -- " + where + ": " + error.what() + " --");
+    window.AppendLog(" -- " + logLine + " --");
     window.SetProgressPosition(0);
     EndRun(window);
 }
@@ -110,69 +110,98 @@ struct Run {
 
     MainView& window;
     ConversionOptions options;
-    // Made once the source's encoding is known.
-    std::optional<LineConverter> converter;
-    std::optional<Reviewer> reviewer;
     std::function<void()> ended;
     // Set by the worker, read on the window's thread after it has ended.
     bool stoppedEarly = false;
-    std::optional<std::pair<std::size_t, NumberError>> numberError;
+    std::optional<ConversionFailure> failure;
+    std::size_t changedWords = 0;
+    std::size_t warningCount = 0;
+    std::vector<ReviewWarning> warnings;
+    ChangeMarks marks;
 };
 
 // Sends the lines converted since the last report to the window; with `next`, the number of the
 // line that comes next, also the progress.
-void Report(const std::shared_ptr<Run>& run, BackgroundWork& work, ProgramText& batch,
+void Report(const std::shared_ptr<Run>& run, BackgroundWork& work, std::string& converted,
             std::optional<std::size_t> next)
 {
-    work.OnWindowThread([run, lines = std::move(batch), next] {
+    work.OnWindowThread([run, lines = std::move(converted), next] {
         MainView& window = run->window;
         RunDocument& document = window.SourceDocument();
-        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
-            document.ReplaceNextLine(lines.Line(i));
-        }
+        document.ReplaceNextLines(lines);
         if (next) {
-            window.LineConverted(*next - 2);
+            if (document.ReplacedCount() > 0) {
+                window.LineConverted(document.ReplacedCount() - 1);
+            }
             window.SetProgressPosition(static_cast<int>(*next));
             window.SetStatusText(ProgressStatusText(*next));
         }
     });
-    batch = ProgramText{};
+    converted = std::string{};
 }
 
-// The worker's part: every line through the converter and the review, the source read as it was
-// loaded (the window's thread changes only the converted lines meanwhile).
+// The worker's part: the source, as it was loaded, through the conversion a line at a time, so
+// that progress and "中止" count lines (the window's thread changes only the converted lines
+// meanwhile).
 void ConvertLines(const std::shared_ptr<Run>& run, const ProgramText& source, BackgroundWork& work)
 {
-    ProgramText batch;
-    std::string converted;
+    std::string converted;  // written since the last report
+    ConversionStream stream(run->options, EolMode::CrLf, source.Encoding(),
+                            [&converted](std::string_view bytes) { converted.append(bytes); });
+    stream.KeepFindings(source.ByteCount());
+    // Tens of megabytes for a long program: huge pages spare most of their page faults.
+    stream.Findings().VisitMarkBlocks(AdviseHugePages);
+    stream.SetWriteUpToFailure(true);
+    std::size_t reported = 0;  // the next line as last reported
     for (std::size_t index = 0; index < source.LineCount(); ++index) {
-        const std::string_view line = source.Line(index);
-        try {
-            run->converter->ConvertLine(line, converted);
-        } catch (const NumberError& error) {
-            run->numberError.emplace(index + 1, error);
-            Report(run, work, batch, std::nullopt);
-            return;
+        if (!stream.Feed(source.LineWithBreak(index))) {
+            break;  // a word that is not a number
         }
-        run->reviewer->ReviewLine(index + 1, line, *run->converter);
-        batch.AppendLine(converted);
         // The number of the line that comes next.
         const std::size_t next = index + 2;
         if (work.Cancelled() && next <= source.LineCount()) {
             // "中止" was pressed: the run stops after the line in progress (after the last
             // one, the result stands and is shown).
-            Report(run, work, batch, next);
             run->stoppedEarly = true;
+            stream.Finish();
+            Report(run, work, converted, next);
             return;
         }
         if (work.ReportDue()) {
-            Report(run, work, batch, next);
+            Report(run, work, converted, next);
+            reported = next;
         }
     }
-    if (batch.LineCount() > 0) {
-        Report(run, work, batch, source.LineCount() + 1);
+    run->failure = stream.Finish();
+    const std::size_t end = source.LineCount() + 1;
+    if (run->failure || !converted.empty()) {
+        Report(run, work, converted,
+               run->failure || reported == end ? std::nullopt : std::optional(end));
     }
-    run->reviewer->Finish();
+    Reviewer& findings = stream.Findings();
+    run->changedWords = findings.ChangedWordCount();
+    run->warningCount = findings.WarningCount();
+    run->warnings = findings.TakeWarnings();
+    run->marks = findings.TakeMarks();
+}
+
+// The run stops at a failure of the conversion, naming its line and word.
+void StopAtFailure(MainView& window, const ConversionFailure& failure)
+{
+    if (failure.proof) {
+        // A number that did not keep its value is an internal error: never on the machine.
+        const ProofFailure& proof = *failure.proof;
+        const std::string text = std::to_string(proof.line) + "行目の " + proof.before + " を " +
+                                 proof.after + " に変換した値が一致しません。";
+        StopRun(window, text, text);
+        return;
+    }
+    if (failure.word.empty()) {
+        StopRun(window, failure.message, failure.message);
+        return;
+    }
+    const std::string where = std::to_string(failure.line) + "行目 '" + failure.word + "'";
+    StopRun(window, where + "\n" + failure.reason, where + ": " + failure.reason);
 }
 
 // Back on the window's thread once every line is converted, or the run was stopped.
@@ -183,8 +212,8 @@ void EndConversion(const std::shared_ptr<Run>& run)
         run->Ended();
         return;
     }
-    if (run->numberError) {
-        StopAtNumberError(window, run->numberError->first, run->numberError->second);
+    if (run->failure) {
+        StopAtFailure(window, *run->failure);
         run->Ended();
         return;
     }
@@ -192,11 +221,10 @@ void EndConversion(const std::shared_ptr<Run>& run)
         run->Ended();
         return;
     }
-    Reviewer& reviewer = *run->reviewer;
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
-    window.AppendLog(ReviewLogLine(reviewer.ChangedWordCount(), reviewer.WarningCount()));
+    window.AppendLog(ReviewLogLine(run->changedWords, run->warningCount));
     window.SetStatusText("");
     RunDocument& document = window.SourceDocument();
     // The source is let go before the viewer builds its text: the converted text lives on there.
@@ -204,7 +232,7 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.DocumentReplaced();
     window.HandOverResult(
         std::move(result), window.LogText(), window.OutputPath(),
-        ConversionReview{reviewer.TakeWarnings(), reviewer.Failure(), reviewer.TakeMarks()}, [run] {
+        ConversionReview{std::move(run->warnings), std::nullopt, std::move(run->marks)}, [run] {
             MainView& view = run->window;
             if (!view.Closing()) {
                 view.SetScreenSaverActive(true);
@@ -226,12 +254,6 @@ void ConvertLoaded(const std::shared_ptr<Run>& run)
     }
     RunDocument& document = window.SourceDocument();
     run->options.encoding = document.Encoding();
-    run->converter.emplace(run->options);
-    run->converter->SetNoteKeptWords(true);
-    run->reviewer.emplace(run->options);
-    run->reviewer->SetKeepMarks(true, document.Source().ByteCount());
-    // Tens of megabytes for a long program: huge pages spare most of their page faults.
-    run->reviewer->VisitMarkBlocks(AdviseHugePages);
     window.SetProgressMaximum(static_cast<int>(document.LineCount()));
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);

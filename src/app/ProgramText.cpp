@@ -1,5 +1,6 @@
 #include "app/ProgramText.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -75,6 +76,35 @@ std::string_view ProgramText::Line(std::size_t i) const noexcept
         --end;
     }
     return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::string_view ProgramText::LineWithBreak(std::size_t i) const noexcept
+{
+    if (i + 1 == LineCount() && !endsWithBreak_) {
+        return Line(i);  // appended lines hold a break the text does not end with
+    }
+    return {bytes_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+}
+
+void ProgramText::AppendLines(std::string_view crLfLines)
+{
+    if (crLfLines.empty()) {
+        return;
+    }
+    CheckSize(bytes_.size() + crLfLines.size() + 2);
+    if (starts_.empty()) {
+        starts_.push_back(0);
+    }
+    const std::size_t first = bytes_.size();
+    bytes_.append(crLfLines);
+    if (bytes_.back() != '\n') {
+        bytes_.append("\r\n");
+    }
+    for (std::size_t at = first; at < bytes_.size(); ++at) {
+        const void* end = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
+        at = static_cast<std::size_t>(static_cast<const char*>(end) - bytes_.data());
+        starts_.push_back(static_cast<std::uint32_t>(at + 1));
+    }
 }
 
 void ProgramText::AppendLine(std::string_view line)

@@ -29,12 +29,18 @@ public:
 
     std::size_t LineCount() const noexcept { return starts_.empty() ? 0 : starts_.size() - 1; }
     std::string_view Line(std::size_t i) const noexcept;
+    // The line with the break that ends it, as held (nothing after the last line of a text that
+    // does not end with a break).
+    std::string_view LineWithBreak(std::size_t i) const noexcept;
     // The bytes of all lines and their breaks, as held.
     std::size_t ByteCount() const noexcept { return bytes_.size(); }
     std::string_view HeldBytes() const noexcept { return bytes_; }
 
     // Adds a line at the end, followed by CR LF.
     void AppendLine(std::string_view line);
+    // Adds lines at the end, as a conversion writes them: each followed by CR LF, which a last
+    // one without it gets.
+    void AppendLines(std::string_view crLfLines);
     // Room for that many more bytes of lines (breaks included) and lines, so that appending them
     // never copies what is there; room that stays unused costs no memory.
     void Reserve(std::size_t bytes, std::size_t lines);

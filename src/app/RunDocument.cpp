@@ -22,13 +22,6 @@ void RunDocument::Clear()
     replaced_ = ProgramText{};
 }
 
-void RunDocument::ReplaceNextLine(std::string_view line)
-{
-    if (replaced_.LineCount() < source_.LineCount()) {
-        replaced_.AppendLine(line);
-    }
-}
-
 ProgramText RunDocument::TakeReplaced()
 {
     while (replaced_.LineCount() < source_.LineCount()) {

@@ -27,8 +27,8 @@ public:
     std::size_t ReplacedCount() const noexcept { return replaced_.LineCount(); }
     // The lines replaced so far, each followed by CR LF.
     const ProgramText& Replaced() const noexcept { return replaced_; }
-    // Replaces the first line not replaced yet; lines beyond the last are not replaced.
-    void ReplaceNextLine(std::string_view line);
+    // Replaces the next lines by converted lines, each followed by CR LF (the last may lack it).
+    void ReplaceNextLines(std::string_view crLfLines) { replaced_.AppendLines(crLfLines); }
     // Takes the text as it stands (lines not replaced as they were), with the source's final
     // break and encoding, and leaves the document empty.
     ProgramText TakeReplaced();

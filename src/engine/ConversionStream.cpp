@@ -39,10 +39,12 @@ std::string_view BreakFor(EolMode eol, LineBreak source)
 // A number that did not read back as its value: a fault of the converter, never written.
 ConversionFailure ProofFailureMessage(const ProofFailure& proof)
 {
-    return ConversionFailure{proof.line, "internal error: " + proof.before + " became " +
-                                             proof.after +
-                                             ", which does not read back as the same value; "
-                                             "nothing written"};
+    ConversionFailure failure;
+    failure.line = proof.line;
+    failure.message = "internal error: " + proof.before + " became " + proof.after +
+                      ", which does not read back as the same value; nothing written";
+    failure.proof = proof;
+    return failure;
 }
 
 }  // namespace
@@ -61,6 +63,12 @@ ConversionStream::ConversionStream(const ConversionOptions& options, EolMode eol
     StartConverter(encoding.value_or(TextEncoding::Cp932));
     decided_ = encoding.has_value();
     filling_->output.reserve(kBatchSize + 4096);
+}
+
+void ConversionStream::KeepFindings(std::size_t programBytes)
+{
+    keepFindings_ = true;
+    reviewerLines_.reviewer.SetKeepMarks(true, programBytes);
 }
 
 ConversionStream::~ConversionStream()
@@ -89,7 +97,7 @@ void ConversionStream::PassReview(std::size_t untilLine)
     // What the reviewer found on lines before `untilLine`, line by line: the changed words of a
     // line, then its warnings.
     Reviewer& reviewer = reviewerLines_.reviewer;
-    if (reviewer.Warnings().empty() && reviewer.Changes().empty()) {
+    if (keepFindings_ || (reviewer.Warnings().empty() && reviewer.Changes().empty())) {
         return;
     }
     const std::vector<ChangedWord> changes = reviewer.TakeChanges();
@@ -159,8 +167,12 @@ void ConversionStream::HandOver(bool last)
 
 ConversionFailure ConversionStream::Unreadable(const NumberError& error) const
 {
-    return ConversionFailure{lineNumber_, "'" + Shortened(error.Word()) +
-                                              "': " + NotANumberMessage(Shortened(error.Text()))};
+    ConversionFailure failure;
+    failure.line = lineNumber_;
+    failure.word = Shortened(error.Word());
+    failure.reason = NotANumberMessage(Shortened(error.Text()));
+    failure.message = "'" + failure.word + "': " + failure.reason;
+    return failure;
 }
 
 void ConversionStream::ConvertLongLine(std::string_view line, LineBreak lineBreak)
@@ -228,6 +240,9 @@ void ConversionStream::ConvertLongLine(std::string_view line, LineBreak lineBrea
             reviewer.ForgetPieces(lineNumber_);  // as for a line taken whole: not reviewed
         }
         failure_ = notANumber;
+        if (writeUpToFailure_ && !before->output.empty()) {
+            write_(before->output);
+        }
         return;
     }
     if (const auto& proof = reviewer.Failure()) {
@@ -287,8 +302,8 @@ bool ConversionStream::Feed(std::string_view chunk)
     if (const void* nul = std::memchr(chunk.data(), '\0', chunk.size())) {
         const auto offset =
             bytesFed_ + static_cast<std::size_t>(static_cast<const char*>(nul) - chunk.data());
-        failure_ = ConversionFailure{
-            0, "not a text file (NUL byte at offset " + std::to_string(offset) + ")"};
+        failure_.emplace();
+        failure_->message = "not a text file (NUL byte at offset " + std::to_string(offset) + ")";
         failedOnInput_ = true;
         return false;
     }
@@ -333,7 +348,7 @@ std::optional<ConversionFailure> ConversionStream::Finish()
         const auto unconverted = std::move(failure_);
         failure_.reset();
         HandOver(true);
-        FinishReview(false);
+        FinishReview(writeUpToFailure_);
         return failure_ ? failure_ : unconverted;
     }
     HandOver(true);

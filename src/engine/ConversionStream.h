@@ -27,6 +27,11 @@ enum class EolMode { CrLf, Lf, Keep };
 struct ConversionFailure {
     std::size_t line = 0;  // counted from 1; 0 when the failure is not about one line
     std::string message;   // "'X1 2': '1 2' は浮動小数点数ではありません"
+    // For a word that is not a number: the word ("X1 2") and why ("'1 2' は浮動小数点数では
+    // ありません"), each shortened as messages show them.
+    std::string word;
+    std::string reason;
+    std::optional<ProofFailure> proof;  // for a number that did not read back as its value
 };
 
 // Where the review of a run goes, word by word and warning by warning, as the lines pass.
@@ -60,6 +65,15 @@ public:
 
     ConversionStream(const ConversionStream&) = delete;
     ConversionStream& operator=(const ConversionStream&) = delete;
+
+    // For a caller that shows the whole program's review at its end rather than as it passes:
+    // warnings and change marks (room reserved for a program of that many bytes) stay in the
+    // reviewer, which Findings() gives. Before the first Feed.
+    void KeepFindings(std::size_t programBytes);
+    Reviewer& Findings() noexcept { return reviewerLines_.reviewer; }
+    // On a word that cannot be read, the lines before its line are still written once their
+    // review has passed, for a view of how far the program got. Not for output that is used.
+    void SetWriteUpToFailure(bool on) noexcept { writeUpToFailure_ = on; }
 
     // The next bytes of the program. False once it has failed: feeding more changes nothing.
     bool Feed(std::string_view chunk);
@@ -105,6 +119,8 @@ private:
     std::size_t bytesFed_ = 0;
     std::optional<ConversionFailure> failure_;
     bool failedOnInput_ = false;  // binary data: the program is refused as it stands
+    bool keepFindings_ = false;
+    bool writeUpToFailure_ = false;
 
     std::array<Batch, 2> batches_;
     Batch* filling_ = &batches_[0];

@@ -192,6 +192,19 @@ void LineConverter::MarkSecondBytes(std::string_view line)
     }
 }
 
+inline bool LineConverter::WordStartsAt(std::uint8_t cls, std::size_t at, std::size_t end) const
+{
+    return (cls & kAddressLetter) && !(cls & kNoConvert) && end > at + 1;
+}
+
+void LineConverter::ConvertScannedWord(std::string_view line, std::size_t letter, std::size_t end)
+{
+    const std::size_t newBegin = texts_.size();
+    if (ConvertNumber(line, letter, end, texts_)) {
+        replacements_.push_back({letter + 1, end, newBegin, texts_.size()});
+    }
+}
+
 template <bool kWithPoint, bool kHighBytes>
 void LineConverter::Scan(std::string_view line)
 {
@@ -225,16 +238,8 @@ void LineConverter::Scan(std::string_view line)
             collectedPoint |= byte == '.';
             continue;
         }
-        // A number already in the target notation is left alone.
-        if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
-            if (collectedPoint != kWithPoint) {
-                const std::size_t newBegin = texts_.size();
-                if (ConvertNumber(line, i, end, texts_)) {
-                    replacements_.push_back({i + 1, end, newBegin, texts_.size()});
-                }
-            } else if (noteKeptWords_) {
-                keptWords_.push_back(i);
-            }
+        if (WordStartsAt(cls, i, end) && NotYetInTarget<kWithPoint>(collectedPoint, i)) {
+            ConvertScannedWord(line, i, end);
         }
         end = i;
         collectedPoint = false;
@@ -319,19 +324,10 @@ void LineConverter::ConvertShortLine()
     std::size_t copied = 0;
     for (std::uint64_t letters = line.letters; letters != 0; letters &= letters - 1) {
         const auto letter = static_cast<std::size_t>(std::countr_zero(letters));
-        if (classes_[static_cast<unsigned char>(line.bytes[letter])] & kNoConvert) {
-            continue;
-        }
         const auto end =
             static_cast<std::size_t>(std::countr_zero(nonNumber & ~BitRange(0, letter + 1)));
-        if (end == letter + 1) {
-            continue;
-        }
-        // A number already in the target notation is left alone.
-        if (((line.points & BitRange(letter + 1, end)) != 0) == kWithPoint) {
-            if (noteKeptWords_) {
-                keptWords_.push_back(letter);
-            }
+        if (!WordStartsAt(classes_[static_cast<unsigned char>(line.bytes[letter])], letter, end) ||
+            !NotYetInTarget<kWithPoint>((line.points & BitRange(letter + 1, end)) != 0, letter)) {
             continue;
         }
         CopyPadded(w, line.bytes + copied, letter + 1 - copied);
@@ -491,18 +487,11 @@ void LineConverter::ScanMarked(std::string_view line)
     for (std::size_t i = LastBitBefore(numberBits_, end, false); i != std::string_view::npos;
          i = LastBitBefore(numberBits_, end, false)) {
         const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
-        if ((cls & kAddressLetter) && !(cls & kNoConvert) && end > i + 1) {
-            // Only the word's own bytes: a search back past its letter made a long line without
-            // points quadratic.
-            const bool collectedPoint = AnyBitIn(pointBits_, i + 1, end);
-            if (collectedPoint != kWithPoint) {
-                const std::size_t newBegin = texts_.size();
-                if (ConvertNumber(line, i, end, texts_)) {
-                    replacements_.push_back({i + 1, end, newBegin, texts_.size()});
-                }
-            } else if (noteKeptWords_) {
-                keptWords_.push_back(i);
-            }
+        // Only the word's own bytes are searched for a point: a search back past its letter made a
+        // long line without points quadratic.
+        if (WordStartsAt(cls, i, end) &&
+            NotYetInTarget<kWithPoint>(AnyBitIn(pointBits_, i + 1, end), i)) {
+            ConvertScannedWord(line, i, end);
         }
         end = i;
     }

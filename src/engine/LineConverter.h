@@ -121,6 +121,25 @@ private:
     void ScanMarked(std::string_view line);
     template <bool kWithPoint, bool kHighBytes>
     void Scan(std::string_view line);
+    // Whether the word at `letter` (an address letter whose numbers are converted, with a number
+    // after it) is to be converted: its number is not in the target notation yet. One already in
+    // it is left alone, and noted for the review.
+    template <bool kWithPoint>
+    bool NotYetInTarget(bool numberHasPoint, std::size_t letter)
+    {
+        if (numberHasPoint != kWithPoint) {
+            return true;
+        }
+        if (noteKeptWords_) {
+            keptWords_.push_back(letter);
+        }
+        return false;
+    }
+    // Whether a word whose number may be converted starts at `at`: an address letter (class
+    // `cls`) whose numbers are not kept, with a number after it up to `end`.
+    bool WordStartsAt(std::uint8_t cls, std::size_t at, std::size_t end) const;
+    // The backward scans' conversion of the word line[letter, end): its new number into texts_.
+    void ConvertScannedWord(std::string_view line, std::size_t letter, std::size_t end);
     // Appends the word's new number to `out`; false, appending nothing, when there is none to
     // write (a lone sign, blanks).
     bool ConvertNumber(std::string_view line, std::size_t letter, std::size_t end,

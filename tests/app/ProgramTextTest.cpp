@@ -78,19 +78,34 @@ TEST(ProgramText, AppendedLinesAreTheFileBytesWithoutACopy)
     EXPECT_EQ(loaded.Bytes(storage), "X1\r\nY2\r\n");
 }
 
+TEST(ProgramText, LineWithBreakIsTheLineAsHeld)
+{
+    const ProgramText text = ProgramText::FromBytes("X1\r\nX2\rX3\nX4");
+    const Lines expected{"X1\r\n", "X2\r", "X3\n", "X4"};
+    for (std::size_t i = 0; i < text.LineCount(); ++i) {
+        EXPECT_EQ(text.LineWithBreak(i), expected[i]) << i;
+    }
+    // Appended lines hold CR LF, which a text that does not end with a break leaves off.
+    ProgramText appended;
+    appended.AppendLine("A");
+    EXPECT_EQ(appended.LineWithBreak(0), "A");
+    appended.SetEndsWithBreak(true);
+    EXPECT_EQ(appended.LineWithBreak(0), "A\r\n");
+}
+
 TEST(RunDocument, ShowsReplacedLinesWhereTheyStandAndHandsThemOn)
 {
     ProgramText source = ProgramText::FromBytes("X1\nX2\nX3");
     source.SetEncoding(TextEncoding::Utf8);
     RunDocument document;
     document.Load(std::move(source));
-    document.ReplaceNextLine("X0.001");
+    document.ReplaceNextLines("X0.001\r\n");
     EXPECT_EQ(document.ReplacedCount(), 1u);
     EXPECT_EQ(LinesOf(document), (Lines{"X0.001", "X2", "X3"}));
 
-    document.ReplaceNextLine("X0.002");
-    document.ReplaceNextLine("X0.003");
-    document.ReplaceNextLine("beyond the last line");
+    // The last line as a conversion writes it when its source had no break.
+    document.ReplaceNextLines("X0.002\r\nX0.003");
+    EXPECT_EQ(document.ReplacedCount(), 3u);
     const ProgramText result = document.TakeReplaced();
     EXPECT_EQ(LinesOf(result), (Lines{"X0.001", "X0.002", "X0.003"}));
     EXPECT_FALSE(result.EndsWithBreak());
@@ -99,7 +114,7 @@ TEST(RunDocument, ShowsReplacedLinesWhereTheyStandAndHandsThemOn)
 
     // Taken early, the lines not replaced come as they were.
     document.Load(ProgramText::FromBytes("A\r\nB\r\n"));
-    document.ReplaceNextLine("a");
+    document.ReplaceNextLines("a\r\n");
     EXPECT_EQ(LinesOf(document.TakeReplaced()), (Lines{"a", "B"}));
 }
 
