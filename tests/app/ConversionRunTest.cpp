@@ -323,6 +323,47 @@ TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)
     EXPECT_TRUE(window.Idle());
 }
 
+TEST_F(Run, NumberErrorLeavesTheLinesBeforeItConvertedWhateverTheirLength)
+{
+    // Lines are converted in batches, and a line longer than a batch in pieces: the pane still
+    // shows every line before the failing one converted, and that line and the rest as they were.
+    std::string longLine;
+    for (int i = 0; i < 60000; ++i) {
+        longLine += "X1000 ";
+    }
+    std::string manyLines;
+    for (int i = 0; i < 60000; ++i) {
+        manyLines += "X1000\r\n";
+    }
+    struct Row {
+        const char* name;
+        std::string source;
+        std::size_t failingLine;
+    };
+    for (const auto& row : {Row{"on a long line", "X1000\r\n" + longLine + "X1 2\r\nX3\r\n", 2},
+                            Row{"after a long line", longLine + "\r\nX1 2\r\nX3\r\n", 2},
+                            Row{"after many batches", manyLines + "X1 2\r\nX3\r\n", 60001}}) {
+        window = FakeMainView{};
+        Prepare(row.source);
+        StartConversion(window);
+        ASSERT_EQ(window.messages.size(), 1u) << row.name;
+        EXPECT_TRUE(window.messages[0].text.starts_with(std::to_string(row.failingLine) + "行目 '"))
+            << row.name;
+        const Lines lines = LinesOf(window.document);
+        const Lines source = LinesOf(ProgramText::FromBytes(row.source));
+        ASSERT_EQ(lines.size(), source.size()) << row.name;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 < row.failingLine) {
+                ASSERT_NE(lines[i], source[i]) << row.name << " line " << i + 1;
+                ASSERT_TRUE(lines[i].starts_with("X1.000")) << row.name << " line " << i + 1;
+            } else {
+                ASSERT_EQ(lines[i], source[i]) << row.name << " line " << i + 1;
+            }
+        }
+        EXPECT_FALSE(window.resultShown) << row.name;
+    }
+}
+
 TEST_F(Run, NoIncrementRefusesTheRunAfterTheRecentListBeforeLoading)
 {
     Prepare("X1\r\n");
