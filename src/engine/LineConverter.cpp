@@ -192,9 +192,9 @@ void LineConverter::MarkSecondBytes(std::string_view line)
     }
 }
 
-inline bool LineConverter::WordStartsAt(std::uint8_t cls, std::size_t at, std::size_t end) const
+inline bool LineConverter::ConvertsAfter(std::uint8_t cls) const
 {
-    return (cls & kAddressLetter) && !(cls & kNoConvert) && end > at + 1;
+    return (cls & (kAddressLetter | kNoConvert)) == kAddressLetter;
 }
 
 void LineConverter::ConvertScannedWord(std::string_view line, std::size_t letter, std::size_t end)
@@ -238,7 +238,7 @@ void LineConverter::Scan(std::string_view line)
             collectedPoint |= byte == '.';
             continue;
         }
-        if (WordStartsAt(cls, i, end) && NotYetInTarget<kWithPoint>(collectedPoint, i)) {
+        if (ConvertsAfter(cls) && end > i + 1 && NotYetInTarget<kWithPoint>(collectedPoint, i)) {
             ConvertScannedWord(line, i, end);
         }
         end = i;
@@ -292,6 +292,11 @@ void LineConverter::ConvertSource(std::string_view source)
             keptWords_.clear();
         }
     }
+    ConvertScanned(cp932);
+}
+
+void LineConverter::ConvertScanned(bool cp932)
+{
     const LineBytes bytes = MarkLineBytes(line_);
     const bool hasHighBytes = bytes.anyHighByte && cp932;
     const bool commentsMatter = !withPoint_ && (bytes.anyBracket || inComment_);
@@ -324,9 +329,12 @@ void LineConverter::ConvertShortLine()
     std::size_t copied = 0;
     for (std::uint64_t letters = line.letters; letters != 0; letters &= letters - 1) {
         const auto letter = static_cast<std::size_t>(std::countr_zero(letters));
+        if (!ConvertsAfter(classes_[static_cast<unsigned char>(line.bytes[letter])])) {
+            continue;
+        }
         const auto end =
             static_cast<std::size_t>(std::countr_zero(nonNumber & ~BitRange(0, letter + 1)));
-        if (!WordStartsAt(classes_[static_cast<unsigned char>(line.bytes[letter])], letter, end) ||
+        if (end == letter + 1 ||
             !NotYetInTarget<kWithPoint>((line.points & BitRange(letter + 1, end)) != 0, letter)) {
             continue;
         }
@@ -489,7 +497,7 @@ void LineConverter::ScanMarked(std::string_view line)
         const std::uint8_t cls = classes_[static_cast<unsigned char>(line[i])];
         // Only the word's own bytes are searched for a point: a search back past its letter made a
         // long line without points quadratic.
-        if (WordStartsAt(cls, i, end) &&
+        if (ConvertsAfter(cls) && end > i + 1 &&
             NotYetInTarget<kWithPoint>(AnyBitIn(pointBits_, i + 1, end), i)) {
             ConvertScannedWord(line, i, end);
         }

@@ -105,6 +105,9 @@ private:
     void ConvertSource(std::string_view source);
     template <bool kWithPoint>
     void ConvertShortLine();
+    // The line_ by a backward scan. Apart from ConvertSource, so that the common short line pays
+    // nothing for the scans' set-up.
+    [[gnu::noinline]] void ConvertScanned(bool cp932);
     // converted_ from the line and the numbers a backward scan left in texts_.
     void AssembleLine();
     char* ConvertedRoom(std::size_t bytes);
@@ -135,9 +138,8 @@ private:
         }
         return false;
     }
-    // Whether a word whose number may be converted starts at `at`: an address letter (class
-    // `cls`) whose numbers are not kept, with a number after it up to `end`.
-    bool WordStartsAt(std::uint8_t cls, std::size_t at, std::size_t end) const;
+    // Whether a byte of class `cls` is an address letter whose numbers are converted.
+    bool ConvertsAfter(std::uint8_t cls) const;
     // The backward scans' conversion of the word line[letter, end): its new number into texts_.
     void ConvertScannedWord(std::string_view line, std::size_t letter, std::size_t end);
     // Appends the word's new number to `out`; false, appending nothing, when there is none to
