@@ -140,9 +140,8 @@ void Report(const std::shared_ptr<Run>& run, BackgroundWork& work, std::string& 
     converted = std::string{};
 }
 
-// The worker's part: the source, as it was loaded, through the conversion a line at a time, so
-// that progress and "中止" count lines (the window's thread changes only the converted lines
-// meanwhile).
+// The worker's part: the source, as it was loaded, through the conversion; progress and "中止"
+// count lines (the window's thread changes only the converted lines meanwhile).
 void ConvertLines(const std::shared_ptr<Run>& run, const ProgramText& source, BackgroundWork& work)
 {
     std::string converted;  // written since the last report
@@ -152,28 +151,41 @@ void ConvertLines(const std::shared_ptr<Run>& run, const ProgramText& source, Ba
     // Tens of megabytes for a long program: huge pages spare most of their page faults.
     stream.Findings().VisitMarkBlocks(AdviseHugePages);
     stream.SetWriteUpToFailure(true);
+    const std::size_t end = source.LineCount() + 1;
     std::size_t reported = 0;  // the next line as last reported
-    for (std::size_t index = 0; index < source.LineCount(); ++index) {
-        if (!stream.Feed(source.LineWithBreak(index))) {
-            break;  // a word that is not a number
-        }
+    std::size_t stoppedBefore = 0;
+    stream.SetAfterLine([&](std::size_t line) {
         // The number of the line that comes next.
-        const std::size_t next = index + 2;
-        if (work.Cancelled() && next <= source.LineCount()) {
+        const std::size_t next = line + 1;
+        if (work.Cancelled() && next < end) {
             // "中止" was pressed: the run stops after the line in progress (after the last
             // one, the result stands and is shown).
             run->stoppedEarly = true;
-            stream.Finish();
-            Report(run, work, converted, next);
-            return;
+            stoppedBefore = next;
+            return false;
         }
         if (work.ReportDue()) {
             Report(run, work, converted, next);
             reported = next;
         }
+        return true;
+    });
+    std::string_view bytes = source.HeldBytes();
+    if (source.LineCount() > 0 && !source.EndsWithBreak()) {
+        // Without the break that lines appended to a text hold after its last one.
+        const std::string_view last = source.LineWithBreak(source.LineCount() - 1);
+        bytes = bytes.substr(0, static_cast<std::size_t>(last.data() + last.size() - bytes.data()));
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::size_t at = 0; at < bytes.size() && stream.Feed(bytes.substr(at, kChunk));
+         at += kChunk) {
     }
     run->failure = stream.Finish();
-    const std::size_t end = source.LineCount() + 1;
+    if (run->stoppedEarly) {
+        run->failure.reset();  // "中止" came first
+        Report(run, work, converted, stoppedBefore);
+        return;
+    }
     if (run->failure || !converted.empty()) {
         Report(run, work, converted,
                run->failure || reported == end ? std::nullopt : std::optional(end));

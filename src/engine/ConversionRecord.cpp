@@ -3,17 +3,16 @@
 namespace dotshift {
 
 void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
-                               const LineConverter& converter)
+                               const LineConverter& converter, std::size_t convertedAt)
 {
     Entry entry{};
     entry.number = lineNumber;
     entry.textBegin = text_.size();
     text_.append(line);
     entry.textEnd = text_.size();
-    // The converted line once, its words as places in it.
-    entry.convertedBegin = converted_.size();
-    converted_.append(converter.ConvertedLine());
-    entry.convertedEnd = converted_.size();
+    // The converted line where it stands, its words as places in it.
+    entry.convertedBegin = convertedAt;
+    entry.convertedEnd = convertedAt + converter.ConvertedLine().size();
     entry.wordBegin = words_.size();
     for (std::size_t i = 0; i < converter.ConvertedWordCount(); ++i) {
         const LineConverter::ConvertedWord word = converter.ConvertedWordAt(i);
@@ -33,7 +32,6 @@ void ConversionRecord::Clear()
     lines_.clear();
     text_.clear();
     words_.clear();
-    converted_.clear();
     kept_.clear();
 }
 
@@ -45,7 +43,7 @@ ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
     line.text_ = std::string_view(text_).substr(entry.textBegin, entry.textEnd - entry.textBegin);
     line.words_ = std::span<const Line::Word>(words_).subspan(entry.wordBegin,
                                                               entry.wordEnd - entry.wordBegin);
-    line.converted_ = std::string_view(converted_)
+    line.converted_ = std::string_view(*convertedText_)
                           .substr(entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
     line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
                                                              entry.keptEnd - entry.keptBegin);

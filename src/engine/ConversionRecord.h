@@ -15,8 +15,13 @@ namespace dotshift {
 // reviewed later, on another thread, while the converter goes on with the next lines.
 class ConversionRecord {
 public:
-    // After `converter` converted `line` without an error.
-    void AddLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter);
+    // Where the converted lines stand, so that they are not copied: a text that grows as lines are
+    // added and is not changed where they stand. Set once, before the first line.
+    void ConvertedLinesIn(const std::string& text) noexcept { convertedText_ = &text; }
+    // After `converter` converted `line` without an error, its converted line appended to the
+    // text at `convertedAt`.
+    void AddLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter,
+                 std::size_t convertedAt);
     void Clear();
     std::size_t LineCount() const noexcept { return lines_.size(); }
     std::size_t Bytes() const noexcept { return text_.size(); }
@@ -70,7 +75,7 @@ private:
     std::vector<Entry> lines_;
     std::string text_;
     std::vector<Line::Word> words_;
-    std::string converted_;
+    const std::string* convertedText_ = nullptr;
     std::vector<std::size_t> kept_;
 };
 

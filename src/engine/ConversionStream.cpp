@@ -63,6 +63,9 @@ ConversionStream::ConversionStream(const ConversionOptions& options, EolMode eol
     StartConverter(encoding.value_or(TextEncoding::Cp932));
     decided_ = encoding.has_value();
     filling_->output.reserve(kBatchSize + 4096);
+    for (Batch& batch : batches_) {
+        batch.record.ConvertedLinesIn(batch.output);
+    }
 }
 
 void ConversionStream::KeepFindings(std::size_t programBytes)
@@ -260,24 +263,28 @@ void ConversionStream::ConvertLongLine(std::string_view line, LineBreak lineBrea
 
 void ConversionStream::ConvertLine(std::string_view line, LineBreak lineBreak)
 {
-    if (failure_) {
+    if (failure_ || stopped_) {
         return;
     }
     if (line.size() > kBatchSize) {
         ConvertLongLine(line, lineBreak);
-        return;
+    } else {
+        ++lineNumber_;
+        const std::size_t convertedAt = filling_->output.size();
+        try {
+            converter_->AppendConvertedLine(line, filling_->output);
+        } catch (const NumberError& error) {
+            failure_ = Unreadable(error);
+            return;
+        }
+        filling_->output += BreakFor(eol_, lineBreak);
+        filling_->record.AddLine(lineNumber_, line, *converter_, convertedAt);
+        if (filling_->output.size() >= kBatchSize) {
+            HandOver(false);
+        }
     }
-    ++lineNumber_;
-    try {
-        converter_->AppendConvertedLine(line, filling_->output);
-    } catch (const NumberError& error) {
-        failure_ = Unreadable(error);
-        return;
-    }
-    filling_->output += BreakFor(eol_, lineBreak);
-    filling_->record.AddLine(lineNumber_, line, *converter_);
-    if (filling_->output.size() >= kBatchSize) {
-        HandOver(false);
+    if (afterLine_ && !failure_ && !afterLine_(lineNumber_)) {
+        stopped_ = true;
     }
 }
 
@@ -293,7 +300,7 @@ void ConversionStream::DecideEncoding(TextEncoding encoding)
 
 bool ConversionStream::Feed(std::string_view chunk)
 {
-    if (failure_) {
+    if (failure_ || stopped_) {
         return false;
     }
     auto convert = [this](std::string_view line, LineBreak lineBreak) {
@@ -310,14 +317,14 @@ bool ConversionStream::Feed(std::string_view chunk)
     bytesFed_ += chunk.size();
     if (decided_) {
         splitter_.Feed(chunk, convert);
-        return !failure_;
+        return !failure_ && !stopped_;
     }
     sniffer_.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
     if (!holding_) {
         const std::size_t ascii = AsciiPrefixLength(chunk);
         splitter_.Feed(chunk.substr(0, ascii), convert);
         if (ascii == chunk.size()) {
-            return !failure_;
+            return !failure_ && !stopped_;
         }
         // The splitter keeps the start of this byte's line.
         holding_ = true;
@@ -327,7 +334,7 @@ bool ConversionStream::Feed(std::string_view chunk)
     if (sniffer_.Decided()) {
         DecideEncoding(sniffer_.Encoding());
     }
-    return !failure_;
+    return !failure_ && !stopped_;
 }
 
 std::optional<ConversionFailure> ConversionStream::Finish()
@@ -335,7 +342,7 @@ std::optional<ConversionFailure> ConversionStream::Finish()
     if (failedOnInput_) {
         return failure_;  // not a text: nothing of it is reviewed or written
     }
-    if (!failure_) {
+    if (!failure_ && !stopped_) {
         if (!decided_) {
             DecideEncoding(sniffer_.Encoding());
         }
@@ -353,8 +360,8 @@ std::optional<ConversionFailure> ConversionStream::Finish()
     }
     HandOver(true);
     FinishReview(true);
-    if (failure_) {
-        return failure_;
+    if (failure_ || stopped_) {
+        return failure_;  // a program stopped early has no file-wide findings
     }
     reviewerLines_.reviewer.Finish();
     PassReview(SIZE_MAX);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionRecord.h"
@@ -75,7 +76,16 @@ public:
     // review has passed, for a view of how far the program got. Not for output that is used.
     void SetWriteUpToFailure(bool on) noexcept { writeUpToFailure_ = on; }
 
-    // The next bytes of the program. False once it has failed: feeding more changes nothing.
+    // Called after each line is converted, with its number (from 1); false stops the program
+    // after that line: nothing more is converted, and Finish reviews and writes what was, as for
+    // a whole program (without the findings that need the whole file). Before the first Feed.
+    void SetAfterLine(std::function<bool(std::size_t line)> afterLine)
+    {
+        afterLine_ = std::move(afterLine);
+    }
+
+    // The next bytes of the program. False once it has failed or was stopped: feeding more
+    // changes nothing.
     bool Feed(std::string_view chunk);
 
     // The input has ended: converts and writes the rest. The failure, if the program failed.
@@ -120,6 +130,8 @@ private:
     std::optional<ConversionFailure> failure_;
     bool failedOnInput_ = false;  // binary data: the program is refused as it stands
     bool keepFindings_ = false;
+    std::function<bool(std::size_t)> afterLine_;
+    bool stopped_ = false;
     bool writeUpToFailure_ = false;
 
     std::array<Batch, 2> batches_;

@@ -9,7 +9,23 @@ namespace dotshift {
 
 enum class LineBreak : unsigned char { None, CrLf, Lf, Cr };
 
-std::string_view LineBreakBytes(LineBreak lineBreak);
+inline std::string_view LineBreakBytes(LineBreak lineBreak)
+{
+    switch (lineBreak) {
+        case LineBreak::CrLf:
+            return "\r\n";
+        case LineBreak::Lf:
+            return "\n";
+        case LineBreak::Cr:
+            return "\r";
+        case LineBreak::None:
+            break;
+    }
+    return {};
+}
+
+// The first CR or LF in [from, to), or null: one pass for both, as a line is read once.
+const char* FindLineBreak(const char* from, const char* to) noexcept;
 
 // Splits a byte stream into lines at CR LF, a lone LF and a lone CR, chunk by chunk, so that a
 // break split across two chunks is still one break. An empty line after a final break is no line.
@@ -74,24 +90,8 @@ void LineSplitter::Feed(std::string_view chunk, Sink&& sink)
     }
     const char* data = chunk.data();
     const std::size_t size = chunk.size();
-    const char* nextLf = nullptr;
-    const char* nextCr = nullptr;
-    std::size_t lfFrom = 0;
-    std::size_t crFrom = 0;
     while (pos < size) {
-        // Search each break byte once per stretch; remember misses to the chunk's end.
-        if (lfFrom <= pos) {
-            nextLf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-            lfFrom = nextLf ? static_cast<std::size_t>(nextLf - data) + 1 : size + 1;
-        }
-        if (crFrom <= pos) {
-            nextCr = static_cast<const char*>(std::memchr(data + pos, '\r', size - pos));
-            crFrom = nextCr ? static_cast<std::size_t>(nextCr - data) + 1 : size + 1;
-        }
-        const char* brk = nextLf;
-        if (nextCr && (!brk || nextCr < brk)) {
-            brk = nextCr;
-        }
+        const char* brk = FindLineBreak(data + pos, data + size);
         if (!brk) {
             MakeRoom(size - pos);
             partial_.append(data + pos, size - pos);

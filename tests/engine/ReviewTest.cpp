@@ -184,10 +184,13 @@ TEST(Review, RefusesAConversionOfAnotherLine)
         LineConverter converter(options);
         converter.SetNoteKeptWords(true);
         ConversionRecord record;
-        converter.ConvertLine("G00");
-        record.AddLine(1, "G00", converter);
-        converter.ConvertLine(c.converted);
-        record.AddLine(2, c.recorded, converter);
+        std::string convertedLines;
+        record.ConvertedLinesIn(convertedLines);
+        converter.AppendConvertedLine("G00", convertedLines);
+        record.AddLine(1, "G00", converter, 0);
+        const std::size_t secondAt = convertedLines.size();
+        converter.AppendConvertedLine(c.converted, convertedLines);
+        record.AddLine(2, c.recorded, converter, secondAt);
         Reviewer reviewer(options);
         reviewer.ReviewRecord(record);
         ASSERT_TRUE(reviewer.Failure()) << c.recorded;
