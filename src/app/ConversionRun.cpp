@@ -72,7 +72,7 @@ std::string ProgressStatusText(std::size_t nextLine)
 void RequestAbort(MainView& window)
 {
     window.SetScreenSaverActive(true);
-    window.AbortRequested() = true;
+    window.SetAbortRequested(true);
     window.SetButtonEnabled(RunButton::Abort, false);
 }
 
@@ -288,7 +288,7 @@ void StartConversion(MainView& window, const PathSeparators& seps, std::function
         }
     };
     window.SetScreenSaverActive(false);
-    window.AbortRequested() = false;
+    window.SetAbortRequested(false);
     window.SetButtonEnabled(RunButton::Abort, true);
 
     // Every empty field gets the focus in turn, so the last empty one keeps it.
@@ -324,14 +324,14 @@ void StartConversion(MainView& window, const PathSeparators& seps, std::function
     window.ClearLog();
     outputPath += window.FieldText(PathField::OutputName) + "." +
                   window.FieldText(PathField::OutputExtension);
-    window.OutputPath() = outputPath;
+    window.SetOutputPath(outputPath);
 
     if (OutputExists(outputPath)) {
         const Answer answer =
             window.AskYesNo("すでに" + outputPath + "が有ります。\n上書きしますか？",
                             window.WindowLeft() + 50, window.WindowTop() + 50);
         if (answer != Answer::Yes) {
-            window.OutputPath().clear();
+            window.SetOutputPath("");
             window.FocusField(PathField::OutputName);
             end();
             return;

@@ -57,9 +57,12 @@ public:
 
     // State the main window owns.
     virtual AppSettings& Settings() = 0;
-    virtual std::string& OutputPath() = 0;
+    // The path the last run composed, which the result window saves to.
+    virtual std::string OutputPath() const = 0;
+    virtual void SetOutputPath(const std::string& path) = 0;
     // Set by the abort button; the window also cancels the run's background work.
-    virtual bool& AbortRequested() = 0;
+    virtual bool AbortRequested() const = 0;
+    virtual void SetAbortRequested(bool requested) = 0;
 
     virtual std::string FieldText(PathField field) const = 0;
     virtual void SetFieldText(PathField field, const std::string& text) = 0;

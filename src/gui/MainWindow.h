@@ -76,8 +76,10 @@ signals:
 public:
     // MainView
     AppSettings& Settings() override { return settings_; }
-    std::string& OutputPath() override { return outputPath_; }
-    bool& AbortRequested() override { return abortRequested_; }
+    std::string OutputPath() const override { return outputPath_; }
+    void SetOutputPath(const std::string& path) override { outputPath_ = path; }
+    bool AbortRequested() const override { return abortRequested_; }
+    void SetAbortRequested(bool requested) override { abortRequested_ = requested; }
     std::string FieldText(PathField field) const override;
     void SetFieldText(PathField field, const std::string& text) override;
     void FocusField(PathField field) override;

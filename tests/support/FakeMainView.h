@@ -71,8 +71,10 @@ public:
     std::function<void(FakeMainView&)> onReport;  // runs after every call the work sends
 
     AppSettings& Settings() override { return settings; }
-    std::string& OutputPath() override { return outputPath; }
-    bool& AbortRequested() override { return abortRequested; }
+    std::string OutputPath() const override { return outputPath; }
+    void SetOutputPath(const std::string& path) override { outputPath = path; }
+    bool AbortRequested() const override { return abortRequested; }
+    void SetAbortRequested(bool requested) override { abortRequested = requested; }
 
     std::string FieldText(PathField field) const override
     {
