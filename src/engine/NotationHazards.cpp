@@ -172,33 +172,13 @@ bool DigitAt(std::string_view line, std::size_t at, bool cp932)
     return c >= U'０' && c <= U'９';
 }
 
-// Whether the comma at `at` stands between the digits of a word: a digit after it, and before
-// it digits (a point among them), maybe a minus sign, and a letter.
-bool IsCommaPoint(std::string_view line, std::size_t at)
+// Whether a lower-case letter is an address letter, by what follows it: a number or a variable.
+bool StartsLowercaseWord(std::string_view line, std::size_t at)
 {
-    const auto c = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
-    if (at == 0 || at + 1 >= line.size() || !IsAsciiDigit(c(at + 1)) || !IsAsciiDigit(c(at - 1))) {
+    if (at + 1 >= line.size()) {
         return false;
     }
-    std::size_t before = at;
-    while (before > 0 && (IsAsciiDigit(c(before - 1)) || c(before - 1) == '.')) {
-        --before;
-    }
-    if (before > 0 && c(before - 1) == '-') {
-        --before;
-    }
-    return before > 0 && IsAsciiLetter(c(before - 1));
-}
-
-// Whether the lower-case letter at `at` is an address letter: no letter before it, and a number
-// or a variable after it.
-bool IsLowercaseAddress(std::string_view line, std::size_t at)
-{
-    const auto c = [&](std::size_t i) { return static_cast<unsigned char>(line[i]); };
-    if ((at > 0 && IsAsciiLetter(c(at - 1))) || at + 1 >= line.size()) {
-        return false;
-    }
-    const unsigned char next = c(at + 1);
+    const auto next = static_cast<unsigned char>(line[at + 1]);
     return IsAsciiDigit(next) || next == '-' || next == '.' || next == '#' || next == '[';
 }
 
@@ -235,12 +215,17 @@ void FindNotationHazards(std::string_view line, TextEncoding encoding,
     const std::size_t n = line.size();
     // In a comment without its ")", up to the line's end.
     bool inOpenComment = false;
+    // Whether the characters since the last letter are a word's number so far, and whether the
+    // character before was a letter (a lower-case one after it is part of a name, not an address).
+    bool inWord = false;
+    bool afterLetter = false;
     for (std::size_t at = 0; at < n;) {
         const auto byte = static_cast<unsigned char>(line[at]);
         if (byte == '(' && !inOpenComment) {
             const std::size_t close = line.find(')', at + 1);
             if (close != std::string_view::npos) {
                 at = close + 1;
+                inWord = afterLetter = false;
                 continue;
             }
             inOpenComment = true;
@@ -254,13 +239,20 @@ void FindNotationHazards(std::string_view line, TextEncoding encoding,
                 found.push_back(
                     {WarningKind::FullWidth, at + 1, Utf8Of(codePoint), cls->whatEn, cls->whatJa});
             }
-        } else if (!inOpenComment && byte == ',' && IsCommaPoint(line, at)) {
+        } else if (!inOpenComment && byte == ',' && inWord && at > 0 &&
+                   IsAsciiDigit(static_cast<unsigned char>(line[at - 1])) && at + 1 < n &&
+                   IsAsciiDigit(static_cast<unsigned char>(line[at + 1]))) {
             found.push_back({WarningKind::CommaPoint, at + 1, ",", "comma between the digits",
                              "数字の間のカンマ"});
-        } else if (!inOpenComment && byte >= 'a' && byte <= 'z' && IsLowercaseAddress(line, at)) {
+        } else if (!inOpenComment && byte >= 'a' && byte <= 'z' && !afterLetter &&
+                   StartsLowercaseWord(line, at)) {
             found.push_back({WarningKind::Lowercase, at + 1, std::string(1, line[at]),
                              "address letter in lower case", "小文字のアドレス"});
         }
+        const bool letter = length == 1 && IsAsciiLetter(byte);
+        const bool number = length == 1 && (IsAsciiDigit(byte) || byte == '.' || byte == '-');
+        inWord = letter || (inWord && number);
+        afterLetter = letter;
         at += length;
     }
 }
