@@ -260,8 +260,9 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
             std::size_t count = 0;
             std::string first;
         };
-        std::array<Summary, 2> summaries = {Summary{WarningKind::Mixed, 0, {}},
-                                            Summary{WarningKind::Feed, 0, {}}};
+        std::array<Summary, 3> summaries = {Summary{WarningKind::Mixed, 0, {}},
+                                            Summary{WarningKind::Feed, 0, {}},
+                                            Summary{WarningKind::Lowercase, 0, {}}};
         const std::string machine(MachineKindName(options.conversion.machine));
         const bool printWarnings = !options.noWarnings || options.check;
         ReviewHooks hooks;

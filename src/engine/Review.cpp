@@ -155,7 +155,12 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
         detail.ja = detail.en = *roundedBy;
         Warn(lineNumber, column, before(), WarningKind::Rounded, detail);
     }
-    WarnRole(lineNumber, column, letter, before(), after(), context);
+    // A zero is the same value in both notations: only where a point itself is refused (counts,
+    // sequence numbers, values in increments, parameters) does its conversion matter.
+    const bool zero = oldNumber.find_first_of("123456789") == std::string_view::npos;
+    if (!zero || NeverALength(RoleOf(letter, context))) {
+        WarnRole(lineNumber, column, letter, before(), after(), context);
+    }
     if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
         const std::string written = after();
         Detail detail;

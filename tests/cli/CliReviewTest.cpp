@@ -128,7 +128,7 @@ TEST_F(Cli, MachineChoosesTheReadingsNeverTheOutput)
 // report keeps every one, with the machine it was read for.
 TEST_F(Cli, FrequentKindsArePrintedOncePerFile)
 {
-    Write("feeds.nc", "G01 X1000 F300\r\nX2.5 F200\r\nY3.5 F100\r\nG04 X1000\r\n");
+    Write("feeds.nc", "G01 X1000 F300\r\nX2.5 F200\r\nY3.5 F100\r\nG04 X1000\r\ng1 x5 y6\r\n");
     const auto result =
         Run("--to point --increment 0.001 --machine mill --report r.jsonl "
             "feeds.nc -o out.nc");
@@ -141,7 +141,10 @@ TEST_F(Cli, FrequentKindsArePrintedOncePerFile)
               "feeds.nc:1: warning: feed per minute: F300 was converted to F0.300; where the "
               "control reads a feed without a point in whole units (F300 = 300 per minute), keep "
               "F (add it to the kept letters) (the first of 3 [feed] warnings in this file; "
-              "--report lists them all) [feed]\n");
+              "--report lists them all) [feed]\n"
+              "feeds.nc:5: warning: address letter g in lower case at column 1: it is not "
+              "converted, and some controls refuse it (the first of 3 [lowercase] warnings in "
+              "this file; --report lists them all) [lowercase]\n");
     const std::string report = Read("r.jsonl");
     std::size_t feeds = 0;
     std::size_t mixed = 0;
