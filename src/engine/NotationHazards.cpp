@@ -6,7 +6,7 @@
 #include "engine/Cp932Chars.h"
 
 #if defined(__SSE2__)
-#include "engine/LinePart.h"
+#include <emmintrin.h>
 #endif
 
 namespace dotshift {
@@ -184,28 +184,51 @@ bool StartsLowercaseWord(std::string_view line, std::size_t at)
 
 }  // namespace
 
-bool MayHoldNotationHazard(std::string_view line)
+namespace {
+
+constexpr std::array<std::uint8_t, 256> MakeHazardStarts()
 {
-    std::size_t at = 0;
+    std::array<std::uint8_t, 256> starts{};
+    for (int c = 'a'; c <= 'z'; ++c) {
+        starts[static_cast<std::size_t>(c)] = 1;
+    }
+    starts[','] = 1;
+    for (std::size_t c = 0x80; c < 256; ++c) {
+        starts[c] = 1;
+    }
+    return starts;
+}
+constexpr std::array<std::uint8_t, 256> kHazardStarts = MakeHazardStarts();
+
+}  // namespace
+
+bool detail::MayHoldNotationHazardLong(std::string_view line)
+{
+    const std::size_t n = line.size();
 #if defined(__SSE2__)
-    for (; at + 16 <= line.size(); at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                            _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v));
-        const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
-        // The high bit of a byte beyond ASCII is its sign: it compares below 'a'.
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lower, comma), v)) != 0) {
-            return true;
+    if (n >= 16) {
+        // Sixteen bytes at a time; the last load ends at the line's end, over bytes seen before.
+        const auto test = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                                _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v));
+            const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+            // The high bit of a byte beyond ASCII is its sign: it compares below 'a'.
+            return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lower, comma), v)) != 0;
+        };
+        for (std::size_t at = 0; at + 16 < n; at += 16) {
+            if (test(at)) {
+                return true;
+            }
         }
+        return test(n - 16);
     }
 #endif
-    for (; at < line.size(); ++at) {
-        const auto c = static_cast<unsigned char>(line[at]);
-        if ((c >= 'a' && c <= 'z') || c == ',' || c >= 0x80) {
-            return true;
-        }
+    std::uint8_t any = 0;
+    for (const char byte : line) {
+        any |= kHazardStarts[static_cast<unsigned char>(byte)];
     }
-    return false;
+    return any != 0;
 }
 
 void FindNotationHazards(std::string_view line, TextEncoding encoding,

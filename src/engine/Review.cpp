@@ -89,14 +89,24 @@ void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, Warn
                     const Detail& detail)
 {
     // Up to 80 bytes of a word: a word of a million digits would make a message of a megabyte.
-    word = Shortened(word);
+    // Most texts are far shorter and are not copied.
+    constexpr std::size_t kLimit = 80;
+    if (word.size() > kLimit) {
+        word = Shortened(word, kLimit);
+    }
     Detail shortened = detail;
-    const std::string ja = Shortened(detail.ja);
-    const std::string en = Shortened(detail.en);
-    const std::string after = Shortened(detail.after);
-    shortened.ja = ja;
-    shortened.en = en;
-    shortened.after = after;
+    std::string ja;
+    std::string en;
+    std::string after;
+    const auto cut = [&](std::string_view& text, std::string& storage) {
+        if (text.size() > kLimit) {
+            storage = Shortened(text, kLimit);
+            text = storage;
+        }
+    };
+    cut(shortened.ja, ja);
+    cut(shortened.en, en);
+    cut(shortened.after, after);
     WarningMessages messages = MakeWarningMessages(kind, word, shortened);
     warnings_.push_back(
         {line, column, std::move(word), kind, std::move(messages.ja), std::move(messages.en)});
@@ -159,7 +169,7 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     // sequence numbers, values in increments, parameters) does its conversion matter.
     const bool zero = oldNumber.find_first_of("123456789") == std::string_view::npos;
     if (!zero || NeverALength(RoleOf(letter, context))) {
-        WarnRole(lineNumber, column, letter, before(), after(), context);
+        WarnRole(lineNumber, column, letter, oldNumber, newNumber, context);
     }
     if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
         const std::string written = after();
@@ -178,35 +188,45 @@ const WordRole* Reviewer::RoleOf(char letter, const LineContext& context) const
 }
 
 void Reviewer::WarnRole(std::size_t lineNumber, std::size_t column, char letter,
-                        const std::string& before, const std::string& after,
+                        std::string_view oldNumber, std::string_view newNumber,
                         const LineContext& context)
 {
+    const auto before = [&] { return letter + std::string(oldNumber); };
     const bool dwell = context.dwell && (letter == 'P' || letter == 'X' || letter == 'U');
     const WordRole* role = RoleOf(letter, context);
     if (role != nullptr && (role->kind == WarningKind::Parameter || !dwell)) {
         Detail detail;
         detail.role = role;
-        Warn(lineNumber, column, before, role->kind, detail);
+        Warn(lineNumber, column, before(), role->kind, detail);
     } else if (dwell) {
-        Warn(lineNumber, column, before, WarningKind::Dwell);
+        Warn(lineNumber, column, before(), WarningKind::Dwell);
     } else if (letter == 'F') {
         Detail detail;
         if (const FeedModeReading* mode = modes_.feed.NotPerMinute(options_.machine)) {
             detail.ja = mode->readingJa;
             detail.en = mode->readingEn;
-            Warn(lineNumber, column, before, WarningKind::FeedMode, detail);
+            Warn(lineNumber, column, before(), WarningKind::FeedMode, detail);
         } else {
+            const std::string after = letter + std::string(newNumber);
             detail.after = after;
             detail.intoPoint = options_.direction == ConversionDirection::WithPoint;
-            Warn(lineNumber, column, before, WarningKind::Feed, detail);
+            Warn(lineNumber, column, before(), WarningKind::Feed, detail);
         }
     } else if (context.macro) {
-        Warn(lineNumber, column, before, WarningKind::Macro);
+        Warn(lineNumber, column, before(), WarningKind::Macro);
     }
 }
 
-void Reviewer::ReadLine(const LineContext& context, std::string_view line, TextEncoding encoding)
+void Reviewer::ReadLineCodes(const LineContext& context, std::string_view line,
+                             TextEncoding encoding)
 {
+    lineRoles_.Clear();
+    if (!comments_.empty()) {
+        comments_.clear();
+    }
+    if (context.codes == 0 && context.feedMode == 0 && !context.comment) {
+        return;  // most lines: nothing that roles, modes or comments rest on
+    }
     modes_.feed.Read(context);
     if ((context.codes & codes::kG11) != 0) {
         modes_.parameterInput = false;
@@ -215,7 +235,6 @@ void Reviewer::ReadLine(const LineContext& context, std::string_view line, TextE
         modes_.parameterInput = true;
     }
     lineRoles_.Read(options_.machine, context, line, encoding);
-    comments_.clear();
     if (context.comment) {
         // "(" to the next ")" on the line, as the converter pairs brackets; one without its ")"
         // is no comment to it.

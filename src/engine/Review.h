@@ -176,13 +176,21 @@ private:
                     const LineContext& context, bool proven, bool quiet);
     // The role warning of a converted word, if any: one kind per word, the most specific.
     void WarnRole(std::size_t lineNumber, std::size_t column, char letter,
-                  const std::string& before, const std::string& after, const LineContext& context);
+                  std::string_view oldNumber, std::string_view newNumber,
+                  const LineContext& context);
     struct Detail;
     void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
               const Detail& detail);
     void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind);
     // What a line says for the lines after it and for its own words' roles.
-    void ReadLine(const LineContext& context, std::string_view line, TextEncoding encoding);
+    void ReadLine(const LineContext& context, std::string_view line, TextEncoding encoding)
+    {
+        if (context.codes != 0 || context.feedMode != 0 || context.comment || lineRoles_.Any() ||
+            !comments_.empty()) {
+            ReadLineCodes(context, line, encoding);
+        }
+    }
+    void ReadLineCodes(const LineContext& context, std::string_view line, TextEncoding encoding);
     void ReviewNotation(std::size_t lineNumber, std::string_view line, TextEncoding encoding);
     // Whether the byte at `at` of the line being reviewed is inside a "( )" comment.
     bool InComment(std::size_t at) const;

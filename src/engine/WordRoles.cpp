@@ -292,10 +292,9 @@ const WordRole& ParameterInputRole()
     return kParameterInput;
 }
 
-void LineRoles::Read(MachineKind machine, const LineContext& context, std::string_view line,
-                     TextEncoding encoding)
+void LineRoles::ReadCodes(MachineKind machine, const LineContext& context, std::string_view line,
+                          TextEncoding encoding)
 {
-    letters_ = 0;
     if ((context.codes & kRoleCodes) == 0) {
         return;
     }
@@ -335,29 +334,31 @@ constexpr std::uint32_t kCannedCycles = kG73 | kG74 | kG76 | kG81To89;
 
 }  // namespace
 
-void FeedModes::Read(const LineContext& context)
+FeedModes::FeedModes() : mill_(&kPerMinute), lathe_(&kPerMinute) {}
+
+void FeedModes::ReadCodes(const LineContext& context)
 {
     if (context.feedMode != 0) {
-        const FeedModeReading& mode = context.feedMode == 93   ? kInverseTime
-                                      : context.feedMode == 95 ? kPerRevolution
-                                                               : kPerMinute;
+        const FeedModeReading* mode = context.feedMode == 93   ? &kInverseTime
+                                      : context.feedMode == 95 ? &kPerRevolution
+                                                               : &kPerMinute;
         mill_ = mode;
         lathe_ = mode;
     }
     if ((context.codes & (codes::kG98 | codes::kG99)) != 0 &&
         (context.codes & kCannedCycles) == 0) {
-        lathe_ = (context.codes & codes::kG99) != 0 ? kLathePerRevolution : kLathePerMinute;
+        lathe_ = (context.codes & codes::kG99) != 0 ? &kLathePerRevolution : &kLathePerMinute;
     }
 }
 
 const FeedModeReading* FeedModes::NotPerMinute(MachineKind machine) const noexcept
 {
     const std::uint8_t machines = MachinesReading(machine);
-    if ((machines & kReadOnMills) != 0 && mill_.mode != FeedMode::PerMinute) {
-        return &mill_;
+    if ((machines & kReadOnMills) != 0 && mill_->mode != FeedMode::PerMinute) {
+        return mill_;
     }
-    if ((machines & kReadOnLathes) != 0 && lathe_.mode != FeedMode::PerMinute) {
-        return &lathe_;
+    if ((machines & kReadOnLathes) != 0 && lathe_->mode != FeedMode::PerMinute) {
+        return lathe_;
     }
     return nullptr;
 }

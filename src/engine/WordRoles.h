@@ -53,7 +53,13 @@ class LineRoles {
 public:
     // For `line` read as `context`, on `machine`; nothing for a line without role codes.
     void Read(MachineKind machine, const LineContext& context, std::string_view line,
-              TextEncoding encoding);
+              TextEncoding encoding)
+    {
+        letters_ = 0;
+        if (context.codes != 0) {
+            ReadCodes(machine, context, line, encoding);
+        }
+    }
     void Clear() noexcept { letters_ = 0; }
     // Whether any word of the line has a role.
     bool Any() const noexcept { return letters_ != 0; }
@@ -65,6 +71,9 @@ public:
     }
 
 private:
+    void ReadCodes(MachineKind machine, const LineContext& context, std::string_view line,
+                   TextEncoding encoding);
+
     std::uint32_t letters_ = 0;
     std::array<const WordRole*, 26> roles_{};
 };
@@ -82,16 +91,26 @@ struct FeedModeReading {
 // The feed modes of a program as each machine reads them, carried from line to line.
 class FeedModes {
 public:
+    FeedModes();  // feed per minute on every machine
+
     // After the G codes of a line.
-    void Read(const LineContext& context);
+    void Read(const LineContext& context)
+    {
+        if (context.feedMode != 0 || (context.codes & (codes::kG98 | codes::kG99)) != 0) {
+            ReadCodes(context);
+        }
+    }
     // The reading under which a feed is not per minute on `machine`, or nothing.
     const FeedModeReading* NotPerMinute(MachineKind machine) const noexcept;
 
     bool operator==(const FeedModes&) const = default;
 
 private:
-    FeedModeReading mill_;
-    FeedModeReading lathe_;
+    void ReadCodes(const LineContext& context);
+
+    // Readings of a table, which outlives every program.
+    const FeedModeReading* mill_;
+    const FeedModeReading* lathe_;
 };
 
 }  // namespace dotshift

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,28 @@ TEST(NotationHazards, FoundOutsideCommentsInBothEncodings)
     }
     // The minus sign U+2212 has no code of its own in CP932.
     EXPECT_EQ(HazardsOf("Z−5.", TextEncoding::Utf8), std::vector<std::string>{"full-width −"});
+}
+
+// The quick test must never miss a line the close look would read.
+TEST(NotationHazards, QuickTestSeesEveryByteThatMayStartOne)
+{
+    std::uint64_t state = 11;
+    auto next = [&state](std::uint64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % bound;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string line(next(40), 'X');
+        for (auto& c : line) {
+            c = next(4) == 0 ? static_cast<char>(next(256)) : "G01 X.5-"[next(8)];
+        }
+        bool expected = false;
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            expected |= (byte >= 'a' && byte <= 'z') || byte == ',' || byte >= 0x80;
+        }
+        ASSERT_EQ(MayHoldNotationHazard(line), expected) << line;
+    }
 }
 
 // A CP932 second byte that is a lower-case letter or a comma is no hazard of its own.
