@@ -42,8 +42,15 @@ constexpr const char* kFooter =
     "difference that rounding does not explain stops the file (nothing is written for it).\n"
     "Warnings (to standard error, --no-warnings silences them) ask for a second look:\n"
     "rounded (digits lost), macro (a macro line), dwell (P/X/U on a G04 line), feed-mode (F\n"
-    "under G93/G95), mixed (words already in the target notation in a converted file) and\n"
-    "digits (more than 8 digits).\n"
+    "under G93/G95, or G99 on a lathe), feed (F under feed per minute), mixed (words already\n"
+    "in the target notation in a converted file), digits (more than 8 digits); words that are\n"
+    "no lengths on their line: count (L on G10/M98/G65, K and L of canned cycles), sequence\n"
+    "(P/Q of lathe G70-G73, Q on M98, P on M99), increments-only (P/Q of lathe G76, G74/G75,\n"
+    "Q of G32/G92), parameter (between G10 L50 and G11), scale (G51), angle (G68 R),\n"
+    "macro-call (G65/G66 arguments); and characters a control may refuse: full-width,\n"
+    "comma-point, lowercase. Each names the reading it rests on; --machine chooses the\n"
+    "readings. mixed, feed and lowercase are printed once per file with their count (all in\n"
+    "--report).\n"
     "\n"
     "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error;\n"
     "with --check, 3 when there are warnings and no errors.\n"
@@ -125,6 +132,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string keep(kDefaultKeepLetters);
     std::string eol = "crlf";
     std::string jobs = std::to_string(DefaultJobs());
+    std::string machine = "generic";
     CliOptions options;
 
     app.add_option("--to", direction,
@@ -148,6 +156,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         ->check(CLI::Validator(CheckAlignDigits, "0-5"));
     app.add_flag("--no-warnings", options.noWarnings,
                  "Do not print the review's warnings (every converted number is still proven)");
+    app.add_option("--machine", machine,
+                   "The machine the review reads the program for: generic (default: warns where\n"
+                   "a mill's or a lathe's reading would), mill or lathe (e.g. G99 is a feed\n"
+                   "mode on a lathe, a return level on a mill). The output never depends on it")
+        ->check(CLI::IsMember({"generic", "mill", "lathe"}));
     app.add_flag("--check", options.check,
                  "Convert and review only: write nothing, print the warnings, and exit 0 (no\n"
                  "warning), 3 (warnings) or 1 (errors)");
@@ -241,6 +254,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     options.conversion.noTrailingZeros = noTrailingZeros;
     options.conversion.alignDigits = std::stoi(align);
     options.conversion.keepLetters = keep;
+    options.conversion.machine = MachineKindNamed(machine).value_or(MachineKind::Generic);
     options.encoding = kEncodings.at(encoding);
     options.jobs = static_cast<unsigned>(std::stoul(jobs));
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;

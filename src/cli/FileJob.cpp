@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -253,19 +254,52 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         if (!encoding && regular) {
             encoding = ScanEncoding(fd);
         }
+        // Kinds that may fire on most words of a file are printed once, with their count.
+        struct Summary {
+            WarningKind kind;
+            std::size_t count = 0;
+            std::string first;
+        };
+        std::array<Summary, 3> summaries = {Summary{WarningKind::Mixed, 0, {}},
+                                            Summary{WarningKind::Feed, 0, {}},
+                                            Summary{WarningKind::Lowercase, 0, {}}};
+        const std::string machine(MachineKindName(options.conversion.machine));
+        const bool printWarnings = !options.noWarnings || options.check;
         ReviewHooks hooks;
         hooks.warning = [&](const ReviewWarning& warning) {
             ++outcome.warnings;
             const std::string kind(WarningKindName(warning.kind));
-            if (!options.noWarnings || options.check) {
-                out.Error(index, shownName + ":" + std::to_string(warning.line) +
-                                     ": warning: " + warning.messageEn + " [" + kind + "]\n");
+            const auto place = [&] { return shownName + ":" + std::to_string(warning.line); };
+            Summary* summary = nullptr;
+            for (auto& s : summaries) {
+                summary = s.kind == warning.kind ? &s : summary;
+            }
+            if (summary != nullptr) {
+                if (summary->count++ == 0 && printWarnings) {
+                    summary->first = place() + ": warning: ";
+                    summary->first += warning.messageEn;
+                }
+            } else if (printWarnings) {
+                out.Error(index, place() + ": warning: " + warning.messageEn + " [" + kind + "]\n");
             }
             if (!options.reportFile.empty()) {
                 report("{" + jsonName + ",\"line\":" + std::to_string(warning.line) +
-                       ",\"column\":" + std::to_string(warning.column) +
-                       ",\"word\":" + JsonString(warning.word) + ",\"kind\":\"" + kind +
-                       "\",\"message\":" + JsonString(warning.messageEn) + "}\n");
+                       ",\"column\":" + std::to_string(warning.column) + ",\"word\":" +
+                       JsonString(warning.word) + ",\"kind\":\"" + kind + "\",\"machine\":\"" +
+                       machine + "\",\"message\":" + JsonString(warning.messageEn) + "}\n");
+            }
+        };
+        const auto printSummaries = [&] {
+            for (const auto& s : summaries) {
+                if (s.count == 0 || !printWarnings) {
+                    continue;
+                }
+                const std::string kind(WarningKindName(s.kind));
+                const std::string more =
+                    s.count == 1 ? std::string()
+                                 : " (the first of " + std::to_string(s.count) + " [" + kind +
+                                       "] warnings in this file; --report lists them all)";
+                out.Error(index, s.first + more + " [" + kind + "]\n");
             }
         };
         if (!options.reportFile.empty()) {
@@ -278,6 +312,7 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         }
         StreamConverter converter(options.conversion, options.eol);
         const auto failure = converter.Run(fd, encoding, write, progress, hooks);
+        printSummaries();
         if (regular) {
             out.Progress(index, static_cast<std::uint64_t>(info.st_size), shownName);
         }

@@ -35,6 +35,19 @@ constexpr int DecimalPlaces(Increment increment)
 // The increment of n decimal places, nothing outside 1..6.
 std::optional<Increment> IncrementWithDecimalPlaces(std::int64_t places);
 
+// Which machine the review reads a program for: what a word is on its line differs between
+// machining centres and lathes. Generic warns where either reading would.
+enum class MachineKind : std::int32_t {
+    Generic = 0,
+    Mill = 1,
+    Lathe = 2,
+};
+
+// The stable names "generic", "mill", "lathe" (command line, settings, report).
+std::string_view MachineKindName(MachineKind kind);
+// The kind of a stable name; nothing for any other text.
+std::optional<MachineKind> MachineKindNamed(std::string_view name);
+
 inline constexpr std::string_view kDefaultKeepLetters = "ONGMSDHTP";
 
 struct ConversionOptions {
@@ -49,6 +62,8 @@ struct ConversionOptions {
     // Which bytes belong to a character beyond ASCII; such a character is never a letter, a
     // digit or a bracket.
     TextEncoding encoding = TextEncoding::Cp932;
+    // The review's reading of word roles; the conversion itself never depends on it.
+    MachineKind machine = MachineKind::Generic;
 };
 
 // The direction a stored direction code selects: 1 is with point, anything else without.

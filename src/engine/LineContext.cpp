@@ -20,9 +20,57 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The G code whose digits start at `digits`, if it is G04, G93, G94 or G95.
-[[gnu::always_inline]] inline void ReadGCode(std::string_view line, std::size_t digits,
-                                             LineContext& context)
+constexpr std::array<std::uint32_t, 100> MakeGCodeBits()
+{
+    std::array<std::uint32_t, 100> bits{};
+    bits[10] = codes::kG10;
+    bits[11] = codes::kG11;
+    bits[32] = codes::kG32;
+    bits[51] = codes::kG51;
+    bits[65] = codes::kG65;
+    bits[66] = codes::kG66;
+    bits[68] = codes::kG68;
+    bits[70] = codes::kG70;
+    bits[71] = codes::kG71;
+    bits[72] = codes::kG72;
+    bits[73] = codes::kG73;
+    bits[74] = codes::kG74;
+    bits[75] = codes::kG75;
+    bits[76] = codes::kG76;
+    for (int drill = 81; drill <= 89; ++drill) {
+        bits[static_cast<std::size_t>(drill)] = codes::kG81To89;
+    }
+    bits[92] = codes::kG92;
+    bits[98] = codes::kG98;
+    bits[99] = codes::kG99;
+    return bits;
+}
+constexpr std::array<std::uint32_t, 100> kGCodeBits = MakeGCodeBits();
+
+}  // namespace
+
+std::uint32_t RoleCodeBit(char letter, int number)
+{
+    if (number < 0 || number >= 100) {
+        return 0;
+    }
+    if (letter == 'G') {
+        return kGCodeBits[static_cast<std::size_t>(number)];
+    }
+    if (letter == 'M') {
+        return number == 97   ? codes::kM97
+               : number == 98 ? codes::kM98
+               : number == 99 ? codes::kM99
+                              : 0;
+    }
+    return 0;
+}
+
+namespace {
+
+// The G or M code whose digits start at `digits`: G04, G93, G94, G95 and the codes of word roles.
+[[gnu::always_inline]] inline void ReadCode(char letter, std::string_view line, std::size_t digits,
+                                            LineContext& context)
 {
     const std::size_t n = line.size();
     std::size_t digitsEnd = digits;
@@ -33,15 +81,18 @@ bool IsDigit(char c)
     }
     const bool whole = digitsEnd == n || (line[digitsEnd] != '.' && !IsDigit(line[digitsEnd]));
     if (digitsEnd > digits && whole) {
-        context.dwell |= code == 4;
-        if (code == 93 || code == 94 || code == 95) {
-            context.feedMode = code;
+        context.codes |= RoleCodeBit(letter, code);
+        if (letter == 'G') {
+            context.dwell |= code == 4;
+            if (code == 93 || code == 94 || code == 95) {
+                context.feedMode = code;
+            }
         }
     }
 }
 
-// What a run of letters outside comments says: a keyword, or, a lone G, the G code whose digits
-// follow it if it is G04, G93, G94 or G95.
+// What a run of letters outside comments says: a keyword, or, a lone G or M, the code whose
+// digits follow it.
 void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, LineContext& context)
 {
     if (end - begin > 1) {
@@ -49,8 +100,8 @@ void ReadLetters(std::string_view line, std::size_t begin, std::size_t end, Line
         context.macro |= std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
         return;
     }
-    if (line[begin] == 'G') {
-        ReadGCode(line, end, context);
+    if (line[begin] == 'G' || line[begin] == 'M') {
+        ReadCode(line[begin], line, end, context);
     }
 }
 
@@ -86,6 +137,7 @@ LineContext ExaminePlainLineByteByByte(std::string_view line)
             continue;
         }
         if (cls & kOpen) {
+            context.comment = true;
             const auto close = line.find(')', i + 1);
             if (close == std::string_view::npos) {
                 break;
@@ -102,8 +154,8 @@ LineContext ExaminePlainLineByteByByte(std::string_view line)
                 const std::string_view run = line.substr(i, end - i);
                 context.macro |=
                     std::find(kKeywords.begin(), kKeywords.end(), run) != kKeywords.end();
-            } else if (line[i] == 'G') {
-                ReadGCode(line, end, context);
+            } else if (line[i] == 'G' || line[i] == 'M') {
+                ReadCode(line[i], line, end, context);
             }
             i = end - 1;
         }
@@ -129,7 +181,7 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
         return ExaminePlainLineByteByByte(line);
     }
     std::uint64_t letters = 0;
-    std::uint64_t gs = 0;
+    std::uint64_t codeLetters = 0;
     __m128i special = _mm_setzero_si128();
     __m128i beyondAscii = _mm_setzero_si128();
     for (std::size_t at = 0; at < n; at += 16) {
@@ -142,7 +194,8 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
         };
         letters |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
                                       _mm_cmpgt_epi8(_mm_set1_epi8('Z' + 1), v)));
-        gs |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')));
+        codeLetters |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('G')),
+                                         _mm_cmpeq_epi8(v, _mm_set1_epi8('M'))));
         special = _mm_or_si128(special,
                                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('#')),
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('['))),
@@ -157,8 +210,9 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
         return ExaminePlainLineByteByByte(line);
     }
     LineContext context;
-    for (; gs != 0; gs &= gs - 1) {
-        ReadGCode(line, static_cast<std::size_t>(std::countr_zero(gs)) + 1, context);
+    for (; codeLetters != 0; codeLetters &= codeLetters - 1) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(codeLetters));
+        ReadCode(line[at], line, at + 1, context);
     }
     return context;
 }
@@ -187,6 +241,7 @@ LineContext ExamineLine(const LineBytes& bytes)
     bool runGoesOn = false;  // the last byte of the block before was a letter outside comments
     for (std::size_t block = 0; block < blocks; ++block) {
         const std::uint64_t outside = ~bytes.CommentMask(block);
+        context.comment |= bytes.CommentMask(block) != 0;
         context.macro |= (bytes.Mask(kMacroMarkByte | kOpenSquareByte, block) & outside) != 0;
         // Where each run of letters starts; one that began in the block before was read there.
         std::uint64_t starts = letters & ~(letters << 1) & ~static_cast<std::uint64_t>(runGoesOn);
@@ -237,6 +292,7 @@ LineContext ExamineLineByteByByte(std::string_view line, TextEncoding encoding)
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t kind = bytes.KindAt(i);
         if (kind == kOpenParenByte) {
+            context.comment = true;
             std::size_t close = i + 1;
             while (close < n && bytes.KindAt(close) != kCloseParenByte) {
                 ++close;

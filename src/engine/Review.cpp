@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 #include "engine/ConversionRecord.h"
@@ -13,6 +12,7 @@
 #include "engine/NumberError.h"
 #include "engine/NumberProof.h"
 #include "engine/QuickProof.h"
+#include "engine/WarningMessages.h"
 
 namespace dotshift {
 
@@ -51,87 +51,65 @@ std::pair<std::size_t, std::size_t> ChangeMarks::OnLines(std::size_t first, std:
             static_cast<std::size_t>(end - marks_.begin())};
 }
 
-std::string_view WarningKindName(WarningKind kind)
-{
-    switch (kind) {
-        case WarningKind::Rounded:
-            return "rounded";
-        case WarningKind::Macro:
-            return "macro";
-        case WarningKind::Dwell:
-            return "dwell";
-        case WarningKind::FeedMode:
-            return "feed-mode";
-        case WarningKind::Mixed:
-            return "mixed";
-        case WarningKind::Digits:
-            break;
-    }
-    return "digits";
-}
-
 Reviewer::Reviewer(const ConversionOptions& options, bool keepChanges)
     : options_(options), places_(DecimalPlaces(options.increment)), keepChanges_(keepChanges)
 {
 }
 
+struct Reviewer::Detail : WarningDetail {};
+
 namespace {
 
-// Pieces joined into one string with a single allocation: a file may hold a warning for nearly
-// every word.
-std::string Joined(std::initializer_list<std::string_view> pieces)
+// Whether words of this role are never lengths, and so right without a point.
+bool NeverALength(const WordRole* role)
 {
-    std::size_t size = 0;
-    for (const auto piece : pieces) {
-        size += piece.size();
+    if (role == nullptr) {
+        return false;
     }
-    std::string text;
-    text.reserve(size);
-    for (const auto piece : pieces) {
-        text.append(piece);
+    switch (role->kind) {
+        case WarningKind::Count:
+        case WarningKind::Sequence:
+        case WarningKind::IncrementsOnly:
+        case WarningKind::Parameter:
+            return true;
+        default:
+            break;
     }
-    return text;
+    return false;
 }
 
 }  // namespace
 
-void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
-                    std::string detailJa, std::string detailEn)
+void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind)
 {
-    ReviewWarning warning{line, column, {}, kind, {}, {}};
+    Warn(line, column, std::move(word), kind, Detail{});
+}
+
+void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
+                    const Detail& detail)
+{
     // Up to 80 bytes of a word: a word of a million digits would make a message of a megabyte.
-    word = Shortened(word);
-    detailJa = Shortened(detailJa);
-    detailEn = Shortened(detailEn);
-    switch (kind) {
-        case WarningKind::Rounded:
-            warning.messageJa = Joined({word, " は丸めで値が ", detailJa, " 変わりました"});
-            warning.messageEn = Joined({word, " was rounded: its value changed by ", detailEn});
-            break;
-        case WarningKind::Macro:
-            warning.messageJa = Joined({"マクロ文の行で ", word, " を変換しました"});
-            warning.messageEn = Joined({word, " converted on a line with macro syntax"});
-            break;
-        case WarningKind::Dwell:
-            warning.messageJa = Joined({"G04 (ドウェル) の行で ", word, " を変換しました"});
-            warning.messageEn = Joined({word, " converted on a G04 (dwell) line"});
-            break;
-        case WarningKind::FeedMode:
-            warning.messageJa = Joined({detailJa, " が有効な間に ", word, " を変換しました"});
-            warning.messageEn = Joined({word, " converted while ", detailEn, " is in effect"});
-            break;
-        case WarningKind::Mixed:
-            warning.messageJa = Joined({word, " はすでに変換後の表記のため、そのまま残しました"});
-            warning.messageEn =
-                Joined({word, " was already in the target notation and was left as it was"});
-            break;
-        case WarningKind::Digits:
-            warning.messageJa = Joined({"変換後の ", detailJa, " は 8 桁を超えています"});
-            warning.messageEn = Joined({"converted word ", detailEn, " has more than 8 digits"});
-            break;
+    // Most texts are far shorter and are not copied.
+    constexpr std::size_t kLimit = 80;
+    if (word.size() > kLimit) {
+        word = Shortened(word, kLimit);
     }
-    warning.word = std::move(word);
-    warnings_.push_back(std::move(warning));
+    Detail shortened = detail;
+    std::string ja;
+    std::string en;
+    std::string after;
+    const auto cut = [&](std::string_view& text, std::string& storage) {
+        if (text.size() > kLimit) {
+            storage = Shortened(text, kLimit);
+            text = storage;
+        }
+    };
+    cut(shortened.ja, ja);
+    cut(shortened.en, en);
+    cut(shortened.after, after);
+    WarningMessages messages = MakeWarningMessages(kind, word, shortened);
+    warnings_.push_back(
+        {line, column, std::move(word), kind, std::move(messages.ja), std::move(messages.en)});
     ++warningCount_;
 }
 
@@ -155,7 +133,7 @@ void Reviewer::ReviewRecord(const ConversionRecord& record)
 
 void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
                           std::string_view oldNumber, std::string_view newNumber,
-                          const LineContext& context, bool proven)
+                          const LineContext& context, bool proven, bool quiet)
 {
     const char letter = converted.letter;
     const std::size_t column = converted.letterAt + 1;
@@ -171,29 +149,126 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
     const std::string_view pointed = intoPoint ? newNumber : oldNumber;
     const std::string_view plain = intoPoint ? oldNumber : newNumber;
+    std::optional<std::string> roundedBy;
     if (!proven && !ProvenByDigits(pointed, plain, places_)) {
-        const NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
+        NumberProof proof = ProveConvertedNumber(oldNumber, newNumber, options_);
         if (!proof.proven && !failure_) {
             failure_ = ProofFailure{lineNumber, column, before(), after()};
         }
-        if (proof.roundedBy) {
-            Warn(lineNumber, column, before(), WarningKind::Rounded, *proof.roundedBy,
-                 *proof.roundedBy);
-        }
+        roundedBy = std::move(proof.roundedBy);
     }
-
-    if (context.macro) {
-        Warn(lineNumber, column, before(), WarningKind::Macro);
+    if (quiet) {
+        return;  // a word in a comment: nothing a control reads
     }
-    if (context.dwell && (letter == 'P' || letter == 'X' || letter == 'U')) {
-        Warn(lineNumber, column, before(), WarningKind::Dwell);
+    if (roundedBy) {
+        Detail detail;
+        detail.ja = detail.en = *roundedBy;
+        Warn(lineNumber, column, before(), WarningKind::Rounded, detail);
     }
-    if (letter == 'F' && feedMode_ != 94) {
-        const std::string mode = "G" + std::to_string(feedMode_);
-        Warn(lineNumber, column, before(), WarningKind::FeedMode, mode, mode);
+    // A zero is the same value in both notations: only where a point itself is refused (counts,
+    // sequence numbers, values in increments, parameters) does its conversion matter.
+    const bool zero = oldNumber.find_first_of("123456789") == std::string_view::npos;
+    if (!zero || NeverALength(RoleOf(letter, context))) {
+        WarnRole(lineNumber, column, letter, oldNumber, newNumber, context);
     }
     if (newNumber.size() > 8 && DigitCount(newNumber) > 8) {
-        Warn(lineNumber, column, before(), WarningKind::Digits, after(), after());
+        const std::string written = after();
+        Detail detail;
+        detail.ja = detail.en = written;
+        Warn(lineNumber, column, before(), WarningKind::Digits, detail);
+    }
+}
+
+const WordRole* Reviewer::RoleOf(char letter, const LineContext& context) const
+{
+    if (modes_.parameterInput && (context.codes & codes::kG10) == 0) {
+        return &ParameterInputRole();
+    }
+    return lineRoles_.Of(letter);
+}
+
+void Reviewer::WarnRole(std::size_t lineNumber, std::size_t column, char letter,
+                        std::string_view oldNumber, std::string_view newNumber,
+                        const LineContext& context)
+{
+    const auto before = [&] { return letter + std::string(oldNumber); };
+    const bool dwell = context.dwell && (letter == 'P' || letter == 'X' || letter == 'U');
+    const WordRole* role = RoleOf(letter, context);
+    if (role != nullptr && (role->kind == WarningKind::Parameter || !dwell)) {
+        Detail detail;
+        detail.role = role;
+        Warn(lineNumber, column, before(), role->kind, detail);
+    } else if (dwell) {
+        Warn(lineNumber, column, before(), WarningKind::Dwell);
+    } else if (letter == 'F') {
+        Detail detail;
+        if (const FeedModeReading* mode = modes_.feed.NotPerMinute(options_.machine)) {
+            detail.ja = mode->readingJa;
+            detail.en = mode->readingEn;
+            Warn(lineNumber, column, before(), WarningKind::FeedMode, detail);
+        } else {
+            const std::string after = letter + std::string(newNumber);
+            detail.after = after;
+            detail.intoPoint = options_.direction == ConversionDirection::WithPoint;
+            Warn(lineNumber, column, before(), WarningKind::Feed, detail);
+        }
+    } else if (context.macro) {
+        Warn(lineNumber, column, before(), WarningKind::Macro);
+    }
+}
+
+void Reviewer::ReadLineCodes(const LineContext& context, std::string_view line,
+                             TextEncoding encoding)
+{
+    lineRoles_.Clear();
+    if (!comments_.empty()) {
+        comments_.clear();
+    }
+    if (context.codes == 0 && context.feedMode == 0 && !context.comment) {
+        return;  // most lines: nothing that roles, modes or comments rest on
+    }
+    modes_.feed.Read(context);
+    if ((context.codes & codes::kG11) != 0) {
+        modes_.parameterInput = false;
+    }
+    if ((context.codes & codes::kG10) != 0 && StartsParameterInput(FirstLCode(line, encoding))) {
+        modes_.parameterInput = true;
+    }
+    lineRoles_.Read(options_.machine, context, line, encoding);
+    if (context.comment) {
+        // "(" to the next ")" on the line, as the converter pairs brackets; one without its ")"
+        // is no comment to it.
+        for (std::size_t open = line.find('('); open != std::string_view::npos;) {
+            const std::size_t close = line.find(')', open + 1);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            comments_.emplace_back(open, close);
+            open = line.find('(', close + 1);
+        }
+    }
+}
+
+bool Reviewer::InComment(std::size_t at) const
+{
+    for (const auto& [open, close] : comments_) {
+        if (at > open && at < close) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Reviewer::ReviewNotation(std::size_t lineNumber, std::string_view line, TextEncoding encoding)
+{
+    hazards_.clear();
+    FindNotationHazards(line, encoding, hazards_);
+    for (auto& hazard : hazards_) {
+        Detail detail;
+        detail.ja = hazard.whatJa;
+        detail.en = hazard.whatEn;
+        detail.column = hazard.column;
+        Warn(lineNumber, hazard.column, std::move(hazard.character), hazard.kind, detail);
     }
 }
 
@@ -203,14 +278,15 @@ void Reviewer::BeginPieces(std::string_view line, TextEncoding encoding)
     piecesContext_ = ExamineLine(line, encoding, lineBytes_);
     changedCountBeforePieces_ = changedCount_;
     warningCountBeforePieces_ = warningCount_;
-    if (piecesContext_.feedMode != 0) {
-        feedMode_ = piecesContext_.feedMode;
-    }
+    ReadLine(piecesContext_, line, encoding);
 }
 
 void Reviewer::ReviewPiece(std::size_t lineNumber, std::string_view line, std::size_t pieceBegin,
                            std::size_t convertedBegin, const LineConverter& converter)
 {
+    if (pieceBegin == 0 && MayHoldNotationHazard(line)) {
+        ReviewNotation(lineNumber, line, converter.Options().encoding);
+    }
     ReviewWordsOf(lineNumber, line, pieceBegin, convertedBegin, piecesContext_, converter);
 }
 
@@ -246,16 +322,28 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
 {
     const std::size_t count = converter.ConvertedWordCount();
     const std::size_t keptCount = converter.KeptWordLetters().size();
+    // Read in the encoding the line was converted in: a program's encoding may be decided only
+    // after its first lines.
+    const TextEncoding encoding = EncodingOf(converter);
+    const std::size_t warningsBefore = warnings_.size();
+    if (MayHoldNotationHazard(line)) {
+        ReviewNotation(lineNumber, line, encoding);
+    }
+    const std::size_t hazardsEnd = warnings_.size();
     if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
         return;
     }
-    // Read in the encoding the line was converted in: a program's encoding may be decided only
-    // after its first lines.
-    const LineContext context = ExamineLine(line, EncodingOf(converter), lineBytes_);
-    if (context.feedMode != 0) {
-        feedMode_ = context.feedMode;
-    }
+    const LineContext context = ExamineLine(line, encoding, lineBytes_);
+    ReadLine(context, line, encoding);
     ReviewWordsOf(lineNumber, line, 0, 0, context, converter);
+    if (hazardsEnd != warningsBefore && hazardsEnd != warnings_.size()) {
+        // Both in reading order: merged into one.
+        const auto begin = warnings_.begin();
+        std::inplace_merge(
+            begin + static_cast<std::ptrdiff_t>(warningsBefore),
+            begin + static_cast<std::ptrdiff_t>(hazardsEnd), warnings_.end(),
+            [](const ReviewWarning& a, const ReviewWarning& b) { return a.column < b.column; });
+    }
 }
 
 template <class Words>
@@ -267,7 +355,8 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
     const std::size_t keptCount = converter.KeptWordLetters().size();
     changedCount_ += count;
     // Most words need nothing but the commonest proof (and their mark); the others go the long way.
-    const bool plainLine = !keepChanges_ && !context.macro && !context.dwell;
+    const bool plainLine = !keepChanges_ && !context.macro && !context.dwell &&
+                           !modes_.parameterInput && !lineRoles_.Any() && !context.comment;
     const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
     // The converter lists words from the line's end; warnings go in reading order.
     for (std::size_t n = count; n-- > 0;) {
@@ -298,7 +387,7 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
         const std::string_view oldNumber(oldText, oldSize);
         const std::string_view newNumber(newText, newSize);
         ReviewWord(lineNumber, {letter, converted.letter, converted.newNumber}, Trimmed(oldNumber),
-                   Trimmed(newNumber), context, proven);
+                   Trimmed(newNumber), context, proven, InComment(converted.letter));
     }
 
     for (std::size_t n = keptCount; n-- > 0;) {
@@ -309,8 +398,11 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
             ++end;
         }
         const std::string_view number = Trimmed(line.substr(letter + 1, end - letter - 1));
-        if (DigitCount(number) == 0 && number.find('.') == std::string_view::npos) {
-            continue;  // blanks or a lone sign: no word at all
+        // Blanks or a lone sign are no word; a zero reads alike in both notations; a word in a
+        // comment is nothing a control reads; a count or a code is right without a point.
+        if (number.find_first_of("123456789") == std::string_view::npos || InComment(letter) ||
+            (!intoPoint && NeverALength(RoleOf(line[letter], context)))) {
+            continue;
         }
         kept_.push_back({lineNumber, letter + 1, line[letter] + std::string(number)});
     }

@@ -11,30 +11,21 @@
 #include "engine/ConversionOptions.h"
 #include "engine/NumberProof.h"
 #include "engine/LineContext.h"
+#include "engine/NotationHazards.h"
+#include "engine/WarningKind.h"
+#include "engine/WordRoles.h"
 
 namespace dotshift {
 
 class ConversionRecord;
 class LineConverter;
 
-// What deserves a second look before a converted program goes to a machine. A warning is a
-// question to the user; it never changes the output.
-enum class WarningKind {
-    Rounded,   // digits were lost by rounding
-    Macro,     // a number converted on a line with macro syntax
-    Dwell,     // P, X or U converted on a line with G04
-    FeedMode,  // F converted while G93 or G95 is in effect
-    Mixed,     // a word already in the target notation, in a file where others were converted
-    Digits,    // a converted word with more than eight digits
-};
-
-// The stable name: "rounded", "macro", "dwell", "feed-mode", "mixed", "digits".
-std::string_view WarningKindName(WarningKind kind);
-
 struct ReviewWarning {
     std::size_t line = 0;    // from 1
-    std::size_t column = 0;  // of the address letter, in bytes, from 1
-    std::string word;  // the word before conversion, e.g. "X1.23456"; 80 bytes at most, then "…"
+    std::size_t column = 0;  // of the address letter (of the character, for notation), from 1
+    // The word before conversion, e.g. "X1.23456", 80 bytes at most, then "…"; for notation
+    // kinds the character, in UTF-8.
+    std::string word;
     WarningKind kind = WarningKind::Rounded;
     std::string messageJa;
     std::string messageEn;
@@ -94,8 +85,18 @@ struct ProofFailure {
     std::string after;
 };
 
+// What the review carries from one line to the next: the feed modes and whether the lines are
+// parameter input (between G10 L50 and G11).
+struct ReviewModes {
+    FeedModes feed;
+    bool parameterInput = false;
+
+    bool operator==(const ReviewModes&) const = default;
+};
+
 // Follows a conversion line by line: proves every converted number by converting it back
-// exactly, and collects warnings (and, when asked, every changed word).
+// exactly, and collects warnings (and, when asked, every changed word). What a word is on its
+// line comes from the word roles of the options' machine kind.
 class Reviewer {
 public:
     explicit Reviewer(const ConversionOptions& options, bool keepChanges = false);
@@ -142,6 +143,11 @@ public:
     std::size_t WarningCount() const noexcept { return warningCount_; }
     const std::optional<ProofFailure>& Failure() const noexcept { return failure_; }
 
+    // The modes after the lines reviewed so far; set, to review a program from its middle as if
+    // the lines before had been reviewed.
+    const ReviewModes& Modes() const noexcept { return modes_; }
+    void SetModes(const ReviewModes& modes) { modes_ = modes; }
+
 private:
     struct KeptWord {
         std::size_t line;
@@ -167,16 +173,39 @@ private:
     // warnings.
     void ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
                     std::string_view oldNumber, std::string_view newNumber,
-                    const LineContext& context, bool proven);
+                    const LineContext& context, bool proven, bool quiet);
+    // The role warning of a converted word, if any: one kind per word, the most specific.
+    void WarnRole(std::size_t lineNumber, std::size_t column, char letter,
+                  std::string_view oldNumber, std::string_view newNumber,
+                  const LineContext& context);
+    struct Detail;
     void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
-              std::string detailJa = {}, std::string detailEn = {});
+              const Detail& detail);
+    void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind);
+    // What a line says for the lines after it and for its own words' roles.
+    void ReadLine(const LineContext& context, std::string_view line, TextEncoding encoding)
+    {
+        if (context.codes != 0 || context.feedMode != 0 || context.comment || lineRoles_.Any() ||
+            !comments_.empty()) {
+            ReadLineCodes(context, line, encoding);
+        }
+    }
+    void ReadLineCodes(const LineContext& context, std::string_view line, TextEncoding encoding);
+    void ReviewNotation(std::size_t lineNumber, std::string_view line, TextEncoding encoding);
+    // Whether the byte at `at` of the line being reviewed is inside a "( )" comment.
+    bool InComment(std::size_t at) const;
+    const WordRole* RoleOf(char letter, const LineContext& context) const;
 
     ConversionOptions options_;
     int places_;
     bool keepChanges_;
     bool keepMarks_ = false;
     ChangeMarks marks_;
-    int feedMode_ = 94;  // G93 (inverse time), G94 (per minute) or G95 (per revolution)
+    ReviewModes modes_;
+    LineRoles lineRoles_;  // of the line being reviewed
+    // The "( )" comments of the line being reviewed, as byte ranges, when it has any.
+    std::vector<std::pair<std::size_t, std::size_t>> comments_;
+    std::vector<NotationHazard> hazards_;
     std::vector<ReviewWarning> warnings_;
     std::vector<ChangedWord> changes_;
     std::vector<KeptWord> kept_;

@@ -79,7 +79,8 @@ TEST_F(CliJobs, SideBySideGiveWhatOneAfterTheOtherGives)
     const std::string expectedErrors =
         "long.nc:150001: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
         "warned.nc:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
-        "warned.nc:2: warning: F0.2 converted while G95 is in effect [feed-mode]\n"
+        "warned.nc:2: warning: F0.2 converted while G95 (feed per revolution) is in effect "
+        "[feed-mode]\n"
         "bad.nc:2: 'X1.2.3': '1.2.3' は浮動小数点数ではありません\n"
         "missing.nc: cannot open: No such file or directory\n"
         "sub/good1.nc: not converted: its result out/good1.nc would replace that of good1.nc\n";

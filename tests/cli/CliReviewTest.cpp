@@ -1,4 +1,5 @@
 // The review from the command line: warnings on standard error, --check, --report.
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -20,7 +21,8 @@ TEST_F(Cli, WarningsGoToStandardErrorInTheGnuForm)
     EXPECT_EQ(Read("out.nc"), "G95\r\nG01 X1235F200\r\nX2500\r\n");  // the output is unchanged
     EXPECT_EQ(result.err,
               "part.nc:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
-              "part.nc:2: warning: F0.2 converted while G95 is in effect [feed-mode]\n");
+              "part.nc:2: warning: F0.2 converted while G95 (feed per revolution) is in effect "
+              "[feed-mode]\n");
 
     result = Run("--to nopoint --increment 0.001 --no-warnings part.nc -o quiet.nc");
     EXPECT_EQ(result.status, 0);
@@ -63,15 +65,101 @@ TEST_F(Cli, ReportListsEveryChangedWordAndWarningAsJsonLines)
               "{\"file\":\"part.nc\",\"line\":2,\"column\":14,\"before\":\"F0.2\",\"after\":"
               "\"F200\"}\n"
               "{\"file\":\"part.nc\",\"line\":2,\"column\":5,\"word\":\"X1.23456\",\"kind\":"
-              "\"rounded\",\"message\":\"X1.23456 was rounded: its value changed by 0.00044\"}\n"
+              "\"rounded\",\"machine\":\"generic\",\"message\":\"X1.23456 was rounded: its value "
+              "changed by 0.00044\"}\n"
               "{\"file\":\"part.nc\",\"line\":2,\"column\":14,\"word\":\"F0.2\",\"kind\":"
-              "\"feed-mode\",\"message\":\"F0.2 converted while G95 is in effect\"}\n"
+              "\"feed-mode\",\"machine\":\"generic\",\"message\":\"F0.2 converted while G95 (feed "
+              "per revolution) is in effect\"}\n"
               "{\"file\":\"part.nc\",\"line\":3,\"column\":1,\"before\":\"X2.5\",\"after\":"
               "\"X2500\"}\n");
     // On standard output only where it cannot mix with the program.
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --report - part.nc").status, 2);
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check --report - part.nc").out,
               Read("review.jsonl"));
+}
+
+// Words that are no lengths on their line, read for the machine chosen; the converted bytes
+// are the same whatever the machine.
+TEST_F(Cli, MachineChoosesTheReadingsNeverTheOutput)
+{
+    Write("lathe.nc",
+          "G10L2P1X100\r\nG70P10Q20\r\nG76P020060Q100R50\r\nM98P1000L3\r\n"
+          "G73 X10 Y10 Z-5 R2 Q1000 K3\r\n");
+    const std::string converted =
+        "G10L0.002P1X0.100\r\nG70P10Q0.020\r\nG76P020060Q0.100R0.050\r\n"
+        "M98P1000L0.003\r\nG73 X0.010Y0.010Z-0.005R0.002Q1.000K0.003\r\n";
+    const std::map<std::string, std::string> expected = {
+        {"generic",
+         "lathe.nc:1: warning: data input (G10): L selects the kind of data (L2 work offsets, L50 "
+         "parameters); L2 was converted [count]\n"
+         "lathe.nc:2: warning: lathe cycle (G70-G73, block with P and Q): P and Q are the first "
+         "and last sequence numbers of the shape; Q20 was converted [sequence]\n"
+         "lathe.nc:3: warning: lathe threading cycle (G76, first block): P holds passes, chamfer "
+         "and angle as digits; Q is the minimum depth of cut, in increments; Q100 was converted "
+         "[increments-only]\n"
+         "lathe.nc:4: warning: subprogram call (M98/M97): L is the repeat count; L3 was converted "
+         "[count]\n"
+         "lathe.nc:5: warning: mill peck drilling cycle (G73): K and L are the repeat count; K3 "
+         "was converted [count]\n"},
+        {"mill",
+         "lathe.nc:1: warning: data input (G10): L selects the kind of data (L2 work offsets, L50 "
+         "parameters); L2 was converted [count]\n"
+         "lathe.nc:4: warning: subprogram call (M98/M97): L is the repeat count; L3 was converted "
+         "[count]\n"
+         "lathe.nc:5: warning: mill peck drilling cycle (G73): K and L are the repeat count; K3 "
+         "was converted [count]\n"},
+    };
+    for (const auto& [machine, err] : expected) {
+        const auto result =
+            Run("--to point --increment 0.001 --machine " + machine + " lathe.nc -o " + machine);
+        EXPECT_EQ(result.status, 0) << machine;
+        EXPECT_EQ(result.err, err) << machine;
+        EXPECT_EQ(Read(machine), converted) << machine;
+    }
+    const auto lathe = Run("--to point --increment 0.001 --machine lathe lathe.nc -o lathe");
+    EXPECT_EQ(Read("lathe"), converted);
+    EXPECT_EQ(lathe.err.find("mill peck"), std::string::npos) << lathe.err;
+    EXPECT_NE(lathe.err.find("[increments-only]"), std::string::npos) << lathe.err;
+    EXPECT_EQ(Run("--to point --increment 0.001 lathe.nc -o default").err, expected.at("generic"));
+    EXPECT_EQ(Run("--to point --increment 0.001 --machine router lathe.nc").status, 2);
+}
+
+// Kinds that fire on most words are told once per file, with their count and first place; the
+// report keeps every one, with the machine it was read for.
+TEST_F(Cli, FrequentKindsArePrintedOncePerFile)
+{
+    Write("feeds.nc", "G01 X1000 F300\r\nX2.5 F200\r\nY3.5 F100\r\nG04 X1000\r\ng1 x5 y6\r\n");
+    const auto result =
+        Run("--to point --increment 0.001 --machine mill --report r.jsonl "
+            "feeds.nc -o out.nc");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "feeds.nc:4: warning: X1000 converted on a G04 (dwell) line [dwell]\n"
+              "feeds.nc:2: warning: X2.5 was already in the target notation and was left as it "
+              "was (the first of 2 [mixed] warnings in this file; --report lists them all) "
+              "[mixed]\n"
+              "feeds.nc:1: warning: feed per minute: F300 was converted to F0.300; where the "
+              "control reads a feed without a point in whole units (F300 = 300 per minute), keep "
+              "F (add it to the kept letters) (the first of 3 [feed] warnings in this file; "
+              "--report lists them all) [feed]\n"
+              "feeds.nc:5: warning: address letter g in lower case at column 1: it is not "
+              "converted, and some controls refuse it (the first of 3 [lowercase] warnings in "
+              "this file; --report lists them all) [lowercase]\n");
+    const std::string report = Read("r.jsonl");
+    std::size_t feeds = 0;
+    std::size_t mixed = 0;
+    for (std::size_t at = 0;
+         (at = report.find("\"kind\":\"feed\",\"machine\":\"mill\"", at)) != std::string::npos;
+         ++at) {
+        ++feeds;
+    }
+    for (std::size_t at = 0;
+         (at = report.find("\"kind\":\"mixed\",\"machine\":\"mill\"", at)) != std::string::npos;
+         ++at) {
+        ++mixed;
+    }
+    EXPECT_EQ(feeds, 3u) << report;
+    EXPECT_EQ(mixed, 2u) << report;
 }
 
 // A program of several megabytes is reviewed in batches beside its conversion; what the review

@@ -12,7 +12,10 @@ TEST_F(Cli, ConvertsStandardInputToStandardOutput)
     const CliResult r = Run(kPoint, "in.nc");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "O100\r\nN10 G01 X1.000Y-2.500F0.300\r\nX0.005");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err,
+              "<stdin>:2: warning: feed per minute: F300 was converted to F0.300; where the "
+              "control reads a feed without a point in whole units (F300 = 300 per "
+              "minute), keep F (add it to the kept letters) [feed]\n");
 }
 
 TEST_F(Cli, OptionsReachTheConverter)

@@ -62,18 +62,20 @@ Result ConvertAndReview(const std::string& line, const ConversionOptions& option
 // Where a double-byte character ('%') stands: after a word, before digits (a second byte that
 // is a letter would make a word of them: "G04" a dwell, "G95" a feed mode, "X1.5" a word already
 // converted), before a word (a second byte 'O' would make "OR" a macro keyword), and at the line's
-// end; bare, inside a comment, and after ';'. Each pattern's own words give no warning. The blanks
-// after a converted number go with it.
+// end; bare, inside a comment, and after ';'. Each pattern's own words give no warning but the
+// feed's (never one of feed mode). The blanks after a converted number go with it.
 struct Placement {
     const char* name;
     ConversionDirection direction;
     const char* pattern;
     const char* converted;
+    const char* warning = nullptr;
 };
 const std::vector<Placement> kCp932Placements = {
-    {"bare", P, "X1000 %04 %95 %R500 %1.5 F200 Y-3000%",
-     "X1.000%04 %95 %R0.500%1.5 F0.200Y-3.000%"},
-    {"bare", W, "X1.0 %04 %95 %R0.5 %1000 F0.2 Y-3.0%", "X1000%04 %95 %R500%1000 F200Y-3000%"},
+    {"bare", P, "X1000 %04 %95 %R500 %1.5 F200 Y-3000%", "X1.000%04 %95 %R0.500%1.5 F0.200Y-3.000%",
+     "30 feed F200"},
+    {"bare", W, "X1.0 %04 %95 %R0.5 %1000 F0.2 Y-3.0%", "X1000%04 %95 %R500%1000 F200Y-3000%",
+     "30 feed F0.2"},
     // Into the point notation comments are read as any text; out of it, never.
     {"comment", P, "X1000 (%04 %95 %R500 %1.5 %) Y2000 %", "X1.000(%04 %95 %R0.500%1.5 %) Y2.000%"},
     {"comment", W, "X1.0 (%04 %95 %R0.5 %1000 %) Y2.0 %", "X1000(%04 %95 %R0.5 %1000 %) Y2000%"},
@@ -90,7 +92,8 @@ std::string Hex(unsigned byte)
 }
 
 // A second byte of CP932 is a character's second half, never '[', ']', a letter or anything else
-// the conversion or the review looks for: the line converts and reviews as if it were not there.
+// the conversion or the review looks for: the line converts and reviews as if it were not there
+// (but for what the character is itself, a full-width one).
 TEST(DoubleByteCharacter, Cp932SecondByteIsNeverReadOnItsOwn)
 {
     const unsigned leads[] = {0x81, 0x83, 0x9F, 0xE0, 0xFC};
@@ -108,7 +111,17 @@ TEST(DoubleByteCharacter, Cp932SecondByteIsNeverReadOnItsOwn)
                                           (placement.direction == P ? " point " : " nopoint ") +
                                           Hex(lead) + Hex(second);
                 EXPECT_EQ(result.converted, Filled(placement.converted, character)) << where;
-                EXPECT_EQ(result.warnings, std::vector<std::string>{}) << where;
+                std::vector<std::string> warnings;
+                for (const auto& warning : result.warnings) {
+                    if (warning.find(" full-width ") == std::string::npos) {
+                        warnings.push_back(warning);
+                    }
+                }
+                std::vector<std::string> expected;
+                if (placement.warning != nullptr) {
+                    expected.push_back(placement.warning);
+                }
+                EXPECT_EQ(warnings, expected) << where;
             }
         }
     }

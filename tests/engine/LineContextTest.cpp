@@ -23,11 +23,17 @@ TEST(LineContext, ReadsMacroDwellAndFeedModeOutsideComments)
         {"G040 P1000", {}},
         {"G95 F0.2", {false, false, 95}},
         {"G93 G94 F300", {false, false, 94}},
-        {"(G95 IF #1) X1.", {}},
-        {"X1. (G04", {}},
+        {"(G95 IF #1) X1.", {false, false, 0, 0, true}},
+        {"X1. (G04", {false, false, 0, 0, true}},
         {"#1=5", {true, false, 0}},
         {"IF [#1 EQ 1] GOTO 10", {true, false, 0}},
-        {"G65 P9010 A1.", {}},
+        {"G65 P9010 A1.", {false, false, 0, codes::kG65}},
+        // the codes of word roles, G and M, whole codes only
+        {"G10 L50", {false, false, 0, codes::kG10}},
+        {"N5 M98 P1000 L3", {false, false, 0, codes::kM98}},
+        {"M99P10 M97", {false, false, 0, codes::kM99 | codes::kM97}},
+        {"G99 G83 X1. K2", {false, false, 0, codes::kG99 | codes::kG81To89}},
+        {"G76 (M98) G51.1 M980 G0760", {false, false, 0, codes::kG76, true}},
         {"XY1.0", {}},
         {"GOTO10", {true, false, 0}},
         // G codes sixteen bytes apart and at the very end
@@ -35,12 +41,14 @@ TEST(LineContext, ReadsMacroDwellAndFeedModeOutsideComments)
         {"X1.0000000000000G95", {false, false, 95}},
         {"X1.00000000000000G", {}},
         // comments and letter runs across the 64-byte blocks of the masks
-        {std::string(62, ' ') + "(G04) G95 ( #1 )", {false, false, 95}},
+        {std::string(62, ' ') + "(G04) G95 ( #1 )", {false, false, 95, 0, true}},
         {std::string(63, ' ') + "IF", {true, false, 0}},
         {std::string(62, ' ') + "GOTO", {true, false, 0}},
         {std::string(63, ' ') + "G04", {false, true, 0}},
-        {"(" + std::string(200, 'A') + ") G93 (#", {false, false, 93}},
-        {"X1. (" + std::string(100, ' ') + ")" + std::string(60, ' ') + "#1=2", {true, false, 0}},
+        {"(" + std::string(200, 'A') + ") G93 (#", {false, false, 93, 0, true}},
+        {"X1. (" + std::string(100, ' ') + ")" + std::string(60, ' ') + "#1=2",
+         {true, false, 0, 0, true}},
+        {std::string(63, ' ') + "M98", {false, false, 0, codes::kM98}},
         {std::string(64, 'X') + "G04", {}},
     };
     for (const auto& c : cases) {
@@ -65,25 +73,14 @@ TEST(LineContext, SecondBytesOnlyInCp932)
 TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
 {
     const std::vector<std::string> pieces = {
-        "G04",      "G4",
-        "G93",      "G94",
-        "G95",      "G01",
-        "G",        "X1.5",
-        "P1000",    " ",
-        " ",        "-",
-        "F.2",      "(",
-        ")",        "#",
-        "[",        "]",
-        "=",        "IF",
-        "EQ",       "GOTO",
-        "A",        "Z",
-        "@",        "\x81",
-        "\x5b",     "\xe3\x81\x82",
-        "0",        "12345678",
-        ".",        "N10",
-        "\t",       "O",
-        "GE",       "\x83",
-        "\x81\x5b", std::string(40, ' '),
+        "G04",   "G4",       "G93",  "G94",      "G95",
+        "G01",   "M98",      "G76",  "G",        "X1.5",
+        "P1000", " ",        " ",    "-",        "F.2",
+        "(",     ")",        "#",    "[",        "]",
+        "=",     "IF",       "EQ",   "GOTO",     "A",
+        "Z",     "@",        "\x81", "\x5b",     "\xe3\x81\x82",
+        "0",     "12345678", ".",    "N10",      "\t",
+        "O",     "GE",       "\x83", "\x81\x5b", std::string(40, ' '),
     };
     std::uint64_t state = 7;
     auto next = [&state](std::uint64_t bound) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+namespace dotshift {
+
+// What deserves a second look before a converted program goes to a machine. A warning is a
+// question to the user; it never changes the output.
+enum class WarningKind {
+    Rounded,         // digits were lost by rounding
+    Macro,           // a number converted on a line with macro syntax
+    Dwell,           // P, X or U converted on a line with G04
+    FeedMode,        // F converted under feed per revolution or inverse time
+    Mixed,           // a word already in the target notation, in a file where others were converted
+    Digits,          // a converted word with more than eight digits
+    Feed,            // F converted under feed per minute
+    Count,           // a repeat count or a selector converted
+    Sequence,        // a sequence or program number converted
+    IncrementsOnly,  // a value the control reads only in increments, without a point
+    Parameter,       // a value between the parameter-input G10 and G11
+    Scale,           // a scale factor of G51
+    Angle,           // the rotation angle of G68
+    MacroCall,       // an argument of a macro call G65/G66
+    FullWidth,       // a full-width character where the control reads only ASCII
+    CommaPoint,      // a comma between the digits of a word
+    Lowercase,       // an address letter in lower case
+};
+
+// The stable name: "rounded", "macro", "dwell", "feed-mode", "mixed", "digits", "feed", "count",
+// "sequence", "increments-only", "parameter", "scale", "angle", "macro-call", "full-width",
+// "comma-point", "lowercase".
+std::string_view WarningKindName(WarningKind kind);
+
+}  // namespace dotshift
