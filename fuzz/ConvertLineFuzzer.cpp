@@ -562,7 +562,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!reviewer.Failure(),
                    "the review refused " + Escaped(reviewer.Failure()->before) + " -> " +
                        Escaped(reviewer.Failure()->after) + " on " + Escaped(line));
-        const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+        const WarningList warnings = reviewer.TakeWarnings();
         const auto rounded = std::count_if(warnings.begin(), warnings.end(), [](const auto& w) {
             return w.kind == WarningKind::Rounded;
         });

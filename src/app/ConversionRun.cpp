@@ -116,7 +116,7 @@ struct Run {
     std::optional<ConversionFailure> failure;
     std::size_t changedWords = 0;
     std::size_t warningCount = 0;
-    std::vector<ReviewWarning> warnings;
+    WarningList warnings;
     ChangeMarks marks;
 };
 

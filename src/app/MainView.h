@@ -44,7 +44,7 @@ public:
 
 // What the review of a run found: the warnings, and a number that failed its proof.
 struct ConversionReview {
-    std::vector<ReviewWarning> warnings;
+    WarningList warnings;
     std::optional<ProofFailure> failure;
     ChangeMarks marks;  // where the converted words stand, and what they were
 };

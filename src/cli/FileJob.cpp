@@ -277,16 +277,17 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
             if (summary != nullptr) {
                 if (summary->count++ == 0 && printWarnings) {
                     summary->first = place() + ": warning: ";
-                    summary->first += warning.messageEn;
+                    summary->first += warning.MessageEn();
                 }
             } else if (printWarnings) {
-                out.Error(index, place() + ": warning: " + warning.messageEn + " [" + kind + "]\n");
+                out.Error(index,
+                          place() + ": warning: " + warning.MessageEn() + " [" + kind + "]\n");
             }
             if (!options.reportFile.empty()) {
                 report("{" + jsonName + ",\"line\":" + std::to_string(warning.line) +
                        ",\"column\":" + std::to_string(warning.column) + ",\"word\":" +
                        JsonString(warning.word) + ",\"kind\":\"" + kind + "\",\"machine\":\"" +
-                       machine + "\",\"message\":" + JsonString(warning.messageEn) + "}\n");
+                       machine + "\",\"message\":" + JsonString(warning.MessageEn()) + "}\n");
             }
         };
         const auto printSummaries = [&] {

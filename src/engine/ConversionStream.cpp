@@ -104,19 +104,19 @@ void ConversionStream::PassReview(std::size_t untilLine)
         return;
     }
     const std::vector<ChangedWord> changes = reviewer.TakeChanges();
-    const std::vector<ReviewWarning> warnings = reviewer.TakeWarnings();
+    const WarningList warnings = reviewer.TakeWarnings();
     std::size_t c = 0;
     std::size_t w = 0;
     while (c < changes.size() || w < warnings.size()) {
         const std::size_t line = std::min(c < changes.size() ? changes[c].line : SIZE_MAX,
-                                          w < warnings.size() ? warnings[w].line : SIZE_MAX);
+                                          w < warnings.size() ? warnings.LineOf(w) : SIZE_MAX);
         if (line >= untilLine) {
             break;
         }
         for (; c < changes.size() && changes[c].line == line; ++c) {
             review_.change(changes[c]);
         }
-        for (; w < warnings.size() && warnings[w].line == line; ++w) {
+        for (; w < warnings.size() && warnings.LineOf(w) == line; ++w) {
             if (review_.warning) {
                 review_.warning(warnings[w]);
             }

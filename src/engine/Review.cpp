@@ -80,36 +80,16 @@ bool NeverALength(const WordRole* role)
 
 }  // namespace
 
-void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind)
+void Reviewer::Warn(std::size_t line, std::size_t column, std::string_view word, WarningKind kind)
 {
-    Warn(line, column, std::move(word), kind, Detail{});
+    Warn(line, column, word, kind, Detail{});
 }
 
-void Reviewer::Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
+void Reviewer::Warn(std::size_t line, std::size_t column, std::string_view word, WarningKind kind,
                     const Detail& detail)
 {
-    // Up to 80 bytes of a word: a word of a million digits would make a message of a megabyte.
-    // Most texts are far shorter and are not copied.
-    constexpr std::size_t kLimit = 80;
-    if (word.size() > kLimit) {
-        word = Shortened(word, kLimit);
-    }
-    Detail shortened = detail;
-    std::string ja;
-    std::string en;
-    std::string after;
-    const auto cut = [&](std::string_view& text, std::string& storage) {
-        if (text.size() > kLimit) {
-            storage = Shortened(text, kLimit);
-            text = storage;
-        }
-    };
-    cut(shortened.ja, ja);
-    cut(shortened.en, en);
-    cut(shortened.after, after);
-    WarningMessages messages = MakeWarningMessages(kind, word, shortened);
-    warnings_.push_back(
-        {line, column, std::move(word), kind, std::move(messages.ja), std::move(messages.en)});
+    // Kept as a few numbers and short texts; the messages are made when shown.
+    warnings_.Add(line, column, word, kind, detail);
     ++warningCount_;
 }
 
@@ -294,8 +274,8 @@ void Reviewer::ForgetPieces(std::size_t lineNumber)
 {
     const auto onLine = [lineNumber](const auto& finding) { return finding.line == lineNumber; };
     std::erase_if(changes_, onLine);
-    std::erase_if(warnings_, onLine);
-    std::erase_if(kept_, onLine);
+    warnings_.EraseLine(lineNumber);
+    kept_.EraseLine(lineNumber);
     changedCount_ = changedCountBeforePieces_;
     warningCount_ = warningCountBeforePieces_;
     if (failure_ && failure_->line == lineNumber) {
@@ -338,11 +318,7 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     ReviewWordsOf(lineNumber, line, 0, 0, context, converter);
     if (hazardsEnd != warningsBefore && hazardsEnd != warnings_.size()) {
         // Both in reading order: merged into one.
-        const auto begin = warnings_.begin();
-        std::inplace_merge(
-            begin + static_cast<std::ptrdiff_t>(warningsBefore),
-            begin + static_cast<std::ptrdiff_t>(hazardsEnd), warnings_.end(),
-            [](const ReviewWarning& a, const ReviewWarning& b) { return a.column < b.column; });
+        warnings_.MergeByColumn(warningsBefore, hazardsEnd);
     }
 }
 
@@ -404,34 +380,23 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
             (!intoPoint && NeverALength(RoleOf(line[letter], context)))) {
             continue;
         }
-        kept_.push_back({lineNumber, letter + 1, line[letter] + std::string(number)});
+        kept_.Add(lineNumber, letter + 1, line[letter] + std::string(number), WarningKind::Mixed);
     }
 }
 
 void Reviewer::Finish()
 {
     // Both the warnings so far and the words kept are in reading order: merged, not sorted.
-    const auto byPlace = [](const ReviewWarning& a, const ReviewWarning& b) {
-        return a.line != b.line ? a.line < b.line : a.column < b.column;
-    };
-    const auto before = static_cast<std::ptrdiff_t>(warnings_.size());
+    const std::size_t before = warnings_.size();
     if (changedCount_ > 0) {
-        warnings_.reserve(warnings_.size() + kept_.size());
-        for (auto& word : kept_) {
-            Warn(word.line, word.column, std::move(word.word), WarningKind::Mixed);
-        }
+        warnings_.Append(kept_);
+        warningCount_ += kept_.size();
     }
     kept_.clear();
-    const auto middle = warnings_.begin() + before;
-    if (std::is_sorted(warnings_.begin(), middle, byPlace) &&
-        std::is_sorted(middle, warnings_.end(), byPlace)) {
-        std::inplace_merge(warnings_.begin(), middle, warnings_.end(), byPlace);
-    } else {
-        std::stable_sort(warnings_.begin(), warnings_.end(), byPlace);
-    }
+    warnings_.SortByPlace(before);
 }
 
-std::vector<ReviewWarning> Reviewer::TakeWarnings()
+WarningList Reviewer::TakeWarnings()
 {
     return std::exchange(warnings_, {});
 }

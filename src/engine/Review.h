@@ -13,23 +13,13 @@
 #include "engine/LineContext.h"
 #include "engine/NotationHazards.h"
 #include "engine/WarningKind.h"
+#include "engine/WarningList.h"
 #include "engine/WordRoles.h"
 
 namespace dotshift {
 
 class ConversionRecord;
 class LineConverter;
-
-struct ReviewWarning {
-    std::size_t line = 0;    // from 1
-    std::size_t column = 0;  // of the address letter (of the character, for notation), from 1
-    // The word before conversion, e.g. "X1.23456", 80 bytes at most, then "…"; for notation
-    // kinds the character, in UTF-8.
-    std::string word;
-    WarningKind kind = WarningKind::Rounded;
-    std::string messageJa;
-    std::string messageEn;
-};
 
 struct ChangedWord {
     std::size_t line = 0;
@@ -134,9 +124,9 @@ public:
     // After the last line: the file-wide warnings ("mixed").
     void Finish();
 
-    const std::vector<ReviewWarning>& Warnings() const noexcept { return warnings_; }
+    const WarningList& Warnings() const noexcept { return warnings_; }
     // Taken and cleared, for callers that stream them out line by line.
-    std::vector<ReviewWarning> TakeWarnings();
+    WarningList TakeWarnings();
     std::vector<ChangedWord> TakeChanges();
     const std::vector<ChangedWord>& Changes() const noexcept { return changes_; }
     std::size_t ChangedWordCount() const noexcept { return changedCount_; }
@@ -149,12 +139,6 @@ public:
     void SetModes(const ReviewModes& modes) { modes_ = modes; }
 
 private:
-    struct KeptWord {
-        std::size_t line;
-        std::size_t column;
-        std::string word;
-    };
-
     template <class Words>
     void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
     // The words of one piece of `line` (all of it for a line reviewed whole), examined as
@@ -179,9 +163,9 @@ private:
                   std::string_view oldNumber, std::string_view newNumber,
                   const LineContext& context);
     struct Detail;
-    void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind,
+    void Warn(std::size_t line, std::size_t column, std::string_view word, WarningKind kind,
               const Detail& detail);
-    void Warn(std::size_t line, std::size_t column, std::string word, WarningKind kind);
+    void Warn(std::size_t line, std::size_t column, std::string_view word, WarningKind kind);
     // What a line says for the lines after it and for its own words' roles.
     void ReadLine(const LineContext& context, std::string_view line, TextEncoding encoding)
     {
@@ -206,9 +190,9 @@ private:
     // The "( )" comments of the line being reviewed, as byte ranges, when it has any.
     std::vector<std::pair<std::size_t, std::size_t>> comments_;
     std::vector<NotationHazard> hazards_;
-    std::vector<ReviewWarning> warnings_;
+    WarningList warnings_;
     std::vector<ChangedWord> changes_;
-    std::vector<KeptWord> kept_;
+    WarningList kept_;  // words already in the target notation: "mixed" once others changed
     std::size_t changedCount_ = 0;
     std::size_t warningCount_ = 0;
     std::optional<ProofFailure> failure_;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace dotshift {
 
 // What deserves a second look before a converted program goes to a machine. A warning is a
 // question to the user; it never changes the output.
-enum class WarningKind {
+enum class WarningKind : std::uint8_t {
     Rounded,         // digits were lost by rounding
     Macro,           // a number converted on a line with macro syntax
     Dwell,           // P, X or U converted on a line with G04

@@ -58,13 +58,13 @@ class WarningTable : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Reset(std::vector<ReviewWarning> warnings)
+    void Reset(WarningList warnings)
     {
         beginResetModel();
         warnings_ = std::move(warnings);
         endResetModel();
     }
-    const std::vector<ReviewWarning>& Warnings() const { return warnings_; }
+    const WarningList& Warnings() const { return warnings_; }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -79,7 +79,8 @@ public:
         if (!index.isValid() || static_cast<std::size_t>(index.row()) >= warnings_.size()) {
             return {};
         }
-        const ReviewWarning& warning = warnings_[static_cast<std::size_t>(index.row())];
+        // Made here, for the rows shown: the list holds no message.
+        const ReviewWarning warning = warnings_[static_cast<std::size_t>(index.row())];
         if (role == Qt::UserRole && index.column() == 0) {
             return QString::fromLatin1(WarningKindName(warning.kind).data());
         }
@@ -92,9 +93,10 @@ public:
             case 1:
                 return KindCaption(warning.kind);
             case 2:
-                return QString::fromStdString(warning.word);
+                return QString::fromUtf8(warning.word.data(),
+                                         static_cast<qsizetype>(warning.word.size()));
             default:
-                return QString::fromStdString(warning.messageJa);
+                return QString::fromStdString(warning.MessageJa());
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -108,7 +110,7 @@ public:
     }
 
 private:
-    std::vector<ReviewWarning> warnings_;
+    WarningList warnings_;
 };
 
 ReviewPanel::ReviewPanel(QWidget* parent)
@@ -137,7 +139,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
             [this](const QModelIndex& index) { Choose(index.row()); });
 }
 
-void ReviewPanel::SetWarnings(std::vector<ReviewWarning> warnings)
+void ReviewPanel::SetWarnings(WarningList warnings)
 {
     table_->Reset(std::move(warnings));
 }
@@ -154,7 +156,7 @@ void ReviewPanel::Choose(int row)
         return;
     }
     list_->setCurrentIndex(table_->index(row, 0));
-    const ReviewWarning& warning = warnings[static_cast<std::size_t>(row)];
+    const ReviewWarning warning = warnings[static_cast<std::size_t>(row)];
     emit PlaceChosen(static_cast<int>(warning.line), static_cast<int>(warning.column));
 }
 

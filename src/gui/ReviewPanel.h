@@ -22,7 +22,7 @@ class ReviewPanel : public QWidget {
 public:
     explicit ReviewPanel(QWidget* parent = nullptr);
 
-    void SetWarnings(std::vector<ReviewWarning> warnings);
+    void SetWarnings(WarningList warnings);
     std::size_t WarningCount() const noexcept;
 
     // The next and the previous warning after the current one, wrapping around.

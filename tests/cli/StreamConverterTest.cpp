@@ -65,7 +65,7 @@ PipedRun ConvertPiped(const std::string& input, std::optional<TextEncoding> enco
     }
     hooks.warning = [&](const ReviewWarning& warning) {
         run.review.push_back(std::to_string(warning.line) + ":" + std::to_string(warning.column) +
-                             " " + warning.messageEn);
+                             " " + warning.MessageEn());
     };
     run.failure = converter.Run(
         fds[0], encoding,
@@ -172,7 +172,7 @@ PipedRun ConvertedOneByOne(const std::vector<std::string>& lines, ConversionDire
         }
         for (const ReviewWarning& warning : reviewer.TakeWarnings()) {
             run.review.push_back(std::to_string(warning.line) + ":" +
-                                 std::to_string(warning.column) + " " + warning.messageEn);
+                                 std::to_string(warning.column) + " " + warning.MessageEn());
         }
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {

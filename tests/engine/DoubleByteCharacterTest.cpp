@@ -54,7 +54,7 @@ Result ConvertAndReview(const std::string& line, const ConversionOptions& option
     EXPECT_FALSE(reviewer.Failure()) << line;
     for (const auto& w : reviewer.Warnings()) {
         result.warnings.push_back(std::to_string(w.column) + " " +
-                                  std::string(WarningKindName(w.kind)) + " " + w.word);
+                                  std::string(WarningKindName(w.kind)) + " " + std::string(w.word));
     }
     return result;
 }

@@ -96,12 +96,12 @@ std::string Repeated(const std::string& text, int times)
     return result;
 }
 
-std::vector<std::string> Texts(const std::vector<ReviewWarning>& warnings)
+std::vector<std::string> Texts(const WarningList& warnings)
 {
     std::vector<std::string> texts;
     for (const auto& w : warnings) {
         texts.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
-                        w.messageEn);
+                        w.MessageEn());
     }
     return texts;
 }

@@ -121,10 +121,10 @@ TEST(NotationHazards, ReviewWarnsWithoutChangingTheOutput)
     std::vector<std::string> found;
     for (const auto& w : reviewer.Warnings()) {
         found.push_back(std::to_string(w.column) + " " + std::string(WarningKindName(w.kind)) +
-                        " " + w.word);
+                        " " + std::string(w.word));
     }
     EXPECT_EQ(found, (std::vector<std::string>{"5 full-width ー", "11 feed F100"}));
-    EXPECT_EQ(reviewer.Warnings()[0].messageEn,
+    EXPECT_EQ(reviewer.Warnings()[0].MessageEn(),
               "full-width dash used as a minus sign ー at column 5: the control reads ASCII "
               "characters only");
 }

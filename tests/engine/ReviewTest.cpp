@@ -41,7 +41,7 @@ std::vector<std::string> Warnings(const std::vector<std::string>& lines,
     std::vector<std::string> found;
     for (const auto& w : reviewer.Warnings()) {
         found.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
-                        std::string(WarningKindName(w.kind)) + " " + w.word);
+                        std::string(WarningKindName(w.kind)) + " " + std::string(w.word));
     }
     return found;
 }

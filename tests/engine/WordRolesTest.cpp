@@ -41,8 +41,8 @@ Found Review(const std::vector<std::string>& lines, ConversionDirection directio
     Found found;
     for (const auto& w : reviewer.Warnings()) {
         found.warnings.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
-                                 std::string(WarningKindName(w.kind)) + " " + w.word);
-        found.messages.push_back(w.messageEn);
+                                 std::string(WarningKindName(w.kind)) + " " + std::string(w.word));
+        found.messages.push_back(w.MessageEn());
     }
     return found;
 }

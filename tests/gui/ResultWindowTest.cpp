@@ -210,8 +210,13 @@ private slots:
     void reviewTabListsWarningsAndF8StepsThroughThem()
     {
         ConversionReview review;
-        review.warnings.push_back({2, 1, "X1.23456", WarningKind::Rounded, "丸め", "rounded"});
-        review.warnings.push_back({3, 5, "F0.2", WarningKind::FeedMode, "送り", "feed"});
+        WarningDetail rounding;
+        rounding.ja = rounding.en = "0.00044";
+        review.warnings.Add(2, 1, "X1.23456", WarningKind::Rounded, rounding);
+        WarningDetail perRevolution;
+        perRevolution.ja = "G95 (毎回転送り)";
+        perRevolution.en = "G95 (feed per revolution)";
+        review.warnings.Add(3, 5, "F0.2", WarningKind::FeedMode, perRevolution);
         view_->HandOver(ProgramText::FromBytes("G95\r\nX1235\r\nG01 F200\r\n"), "log",
                         dir_->Path("out.nc"), review);
         view_->show();
@@ -223,6 +228,10 @@ private slots:
         QCOMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("送りモード"));
         QCOMPARE(list->model()->index(1, 0).data(Qt::UserRole).toString(),
                  QStringLiteral("feed-mode"));
+        // The message is made as the row is shown, from the word and its detail.
+        QCOMPARE(list->model()->index(1, 3).data().toString(),
+                 QString::fromStdString(review.warnings[1].MessageJa()));
+        QVERIFY(list->model()->index(1, 3).data().toString().contains(QStringLiteral("F0.2")));
 
         int line = -1;
         int index = -1;

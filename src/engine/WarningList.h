@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/WarningKind.h"
+#include "engine/WarningMessages.h"
+
+namespace dotshift {
+
+// One warning of the review: where it stands, its kind, the word it is about and what its
+// messages say besides; the messages themselves are made when they are shown.
+struct ReviewWarning {
+    std::size_t line = 0;    // from 1
+    std::size_t column = 0;  // of the address letter (of the character, for notation), from 1
+    // The word before conversion, e.g. "X1.23456", 80 bytes at most, then "…"; for notation
+    // kinds the character, in UTF-8.
+    std::string_view word;
+    WarningKind kind = WarningKind::Rounded;
+    WarningDetail detail;
+
+    std::string MessageJa() const { return MakeWarningMessages(kind, word, detail).ja; }
+    std::string MessageEn() const { return MakeWarningMessages(kind, word, detail).en; }
+};
+
+// Warnings held compactly, since a program may have one for nearly every word: each as a few
+// numbers, its texts (the word and the details, at most a few dozen bytes each) in one block.
+// Two million warnings take tens of megabytes.
+class WarningList {
+public:
+    // Texts longer than 80 bytes are cut as messages show them (Shortened).
+    void Add(std::size_t line, std::size_t column, std::string_view word, WarningKind kind,
+             const WarningDetail& detail = {});
+    std::size_t size() const noexcept { return entries_.size(); }
+    bool empty() const noexcept { return entries_.empty(); }
+    ReviewWarning operator[](std::size_t i) const noexcept;
+    std::size_t LineOf(std::size_t i) const noexcept
+    {
+        return static_cast<std::size_t>(entries_[i].line);
+    }
+    void clear() noexcept;
+    // Room for that many more warnings.
+    void reserve(std::size_t more) { entries_.reserve(entries_.size() + more); }
+
+    // Drops the warnings of that line.
+    void EraseLine(std::size_t line);
+    // Appends the other list's warnings.
+    void Append(const WarningList& other);
+    // The warnings from `begin` on, two runs each in order of column (the second from
+    // `middle`), merged into one.
+    void MergeByColumn(std::size_t begin, std::size_t middle);
+    // All warnings in order of line and column, keeping the order of those at one place; the
+    // two runs before and from `middle` are each in that order already, most of the time.
+    void SortByPlace(std::size_t middle);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ReviewWarning;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ReviewWarning;
+        const_iterator() = default;
+        const_iterator(const WarningList* list, std::size_t at) : list_(list), at_(at) {}
+        ReviewWarning operator*() const { return (*list_)[at_]; }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const WarningList* list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, entries_.size()}; }
+
+private:
+    static constexpr std::uint8_t kSameAsJa = 0xFF;
+    struct Entry {
+        std::uint64_t line;
+        const WordRole* role;
+        std::uint32_t column;
+        std::uint32_t textAt;  // the word, then the details' Japanese, English and "after"
+        std::uint8_t wordSize;
+        std::uint8_t jaSize;
+        std::uint8_t enSize;  // kSameAsJa: the English detail is the Japanese one
+        std::uint8_t afterSize;
+        WarningKind kind;
+        bool intoPoint;
+    };
+    std::vector<Entry> entries_;
+    std::string texts_;
+};
+
+}  // namespace dotshift
