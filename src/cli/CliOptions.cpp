@@ -15,6 +15,35 @@ namespace dotshift::cli {
 
 namespace {
 
+// The kinds a --warnings list prints: "KIND,..." those, "-KIND,..." all but those (a minus
+// before the later kinds too is allowed). A name that is no kind, or a minus after a list of
+// kinds to print, is an error (all kinds then).
+std::bitset<kWarningKindCount> ShownKinds(std::string_view list, std::string& error)
+{
+    const bool allBut = list.starts_with('-');
+    std::bitset<kWarningKindCount> named;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        std::string_view name = list.substr(at, comma - at);
+        at = comma + 1;
+        if (name.starts_with('-') && !allBut) {
+            error = "either KIND,... or -KIND,..., not both";
+            return std::bitset<kWarningKindCount>().set();
+        }
+        name.remove_prefix(name.starts_with('-') ? 1 : 0);
+        const auto kind = WarningKindNamed(name);
+        if (!kind) {
+            error = "'" + std::string(name) +
+                    "' is no kind of warning (rounded, macro, dwell, feed-mode, mixed, digits, "
+                    "feed, count, sequence, increments-only, parameter, scale, angle, macro-call, "
+                    "full-width, comma-point, lowercase)";
+            return std::bitset<kWarningKindCount>().set();
+        }
+        named.set(static_cast<std::size_t>(*kind));
+    }
+    return allBut ? ~named : named;
+}
+
 constexpr const char* kDescription =
     "dotshift-cli 1.17 - rewrites every number of NC programs between the notation without a\n"
     "decimal point (X1250 = 1250 increments) and the notation with one (X1.250).\n"
@@ -50,7 +79,8 @@ constexpr const char* kFooter =
     "macro-call (G65/G66 arguments); and characters a control may refuse: full-width,\n"
     "comma-point, lowercase. Each names the reading it rests on; --machine chooses the\n"
     "readings. mixed, feed and lowercase are printed once per file with their count (all in\n"
-    "--report).\n"
+    "--report); --warnings=KIND,... prints only those kinds, --warnings=-KIND,... all but\n"
+    "those. A last line per file counts its warnings by kind.\n"
     "\n"
     "Exit status: 0 when every file converted, 1 when any file failed, 2 for a usage error;\n"
     "with --check, 3 when there are warnings and no errors.\n"
@@ -133,6 +163,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     std::string eol = "crlf";
     std::string jobs = std::to_string(DefaultJobs());
     std::string machine = "generic";
+    std::string shownKinds;
     CliOptions options;
 
     app.add_option("--to", direction,
@@ -156,6 +187,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         ->check(CLI::Validator(CheckAlignDigits, "0-5"));
     app.add_flag("--no-warnings", options.noWarnings,
                  "Do not print the review's warnings (every converted number is still proven)");
+    app.add_option("--warnings", shownKinds,
+                   "Print only these kinds of warning (KIND,...), or all but these (-KIND,...);\n"
+                   "--report lists every warning, and --check exits 3 only for kinds printed.\n"
+                   "Example: --warnings=-mixed,lowercase")
+        ->type_name("KINDS")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                std::string error;
+                ShownKinds(value, error);
+                return error;
+            },
+            "KINDS"));
     app.add_option("--machine", machine,
                    "The machine the review reads the program for: generic (default: warns where\n"
                    "a mill's or a lathe's reading would), mill or lathe (e.g. G99 is a feed\n"
@@ -255,6 +298,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     options.conversion.alignDigits = std::stoi(align);
     options.conversion.keepLetters = keep;
     options.conversion.machine = MachineKindNamed(machine).value_or(MachineKind::Generic);
+    if (!shownKinds.empty()) {
+        std::string error;
+        options.shownKinds = ShownKinds(shownKinds, error);
+    }
     options.encoding = kEncodings.at(encoding);
     options.jobs = static_cast<unsigned>(std::stoul(jobs));
     options.eol = eol == "lf" ? EolMode::Lf : eol == "keep" ? EolMode::Keep : EolMode::CrLf;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ConversionOptions.h"
+#include "engine/WarningKind.h"
 #include "engine/TextEncoding.h"
 #include "cli/StreamConverter.h"
 
@@ -19,9 +21,11 @@ struct CliOptions {
     std::string outputDir;                 // --out-dir
     bool inPlace = false;
     bool noWarnings = false;  // the review's warnings are not printed (the proof still runs)
-    bool check = false;       // convert and review, write nothing
-    std::string reportFile;   // --report: JSON Lines of changed words and warnings; "-" stdout
-    unsigned jobs = 1;        // files converted at once
+    // --warnings: the kinds printed (all by default); --report still lists every warning.
+    std::bitset<kWarningKindCount> shownKinds = std::bitset<kWarningKindCount>().set();
+    bool check = false;      // convert and review, write nothing
+    std::string reportFile;  // --report: JSON Lines of changed words and warnings; "-" stdout
+    unsigned jobs = 1;       // files converted at once
 };
 
 // The outcome of reading the command line: options to run with, or an exit status to end with

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/EncodingScan.h"
 #include "cli/Messages.h"
@@ -266,8 +269,11 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         const std::string machine(MachineKindName(options.conversion.machine));
         const bool printWarnings = !options.noWarnings || options.check;
         ReviewHooks hooks;
+        std::array<std::size_t, kWarningKindCount> countByKind{};
         hooks.warning = [&](const ReviewWarning& warning) {
-            ++outcome.warnings;
+            ++countByKind[static_cast<std::size_t>(warning.kind)];
+            const bool shown = options.shownKinds.test(static_cast<std::size_t>(warning.kind));
+            outcome.warnings += shown ? 1 : 0;
             const std::string kind(WarningKindName(warning.kind));
             const auto place = [&] { return shownName + ":" + std::to_string(warning.line); };
             Summary* summary = nullptr;
@@ -275,11 +281,11 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                 summary = s.kind == warning.kind ? &s : summary;
             }
             if (summary != nullptr) {
-                if (summary->count++ == 0 && printWarnings) {
+                if (summary->count++ == 0 && printWarnings && shown) {
                     summary->first = place() + ": warning: ";
                     summary->first += warning.MessageEn();
                 }
-            } else if (printWarnings) {
+            } else if (printWarnings && shown) {
                 out.Error(index,
                           place() + ": warning: " + warning.MessageEn() + " [" + kind + "]\n");
             }
@@ -292,7 +298,8 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
         };
         const auto printSummaries = [&] {
             for (const auto& s : summaries) {
-                if (s.count == 0 || !printWarnings) {
+                if (s.count == 0 || !printWarnings ||
+                    !options.shownKinds.test(static_cast<std::size_t>(s.kind))) {
                     continue;
                 }
                 const std::string kind(WarningKindName(s.kind));
@@ -302,6 +309,25 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                                        "] warnings in this file; --report lists them all)";
                 out.Error(index, s.first + more + " [" + kind + "]\n");
             }
+            // Every kind found, printed or not, the most frequent first.
+            std::vector<std::pair<std::size_t, std::size_t>> found;
+            for (std::size_t kind = 0; kind < countByKind.size(); ++kind) {
+                if (countByKind[kind] > 0) {
+                    found.emplace_back(countByKind[kind], kind);
+                }
+            }
+            if (found.empty() || !printWarnings) {
+                return;
+            }
+            std::stable_sort(found.begin(), found.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::string line = shownName + ": warnings by kind:";
+            for (const auto& [count, kind] : found) {
+                line += (line.back() == ':' ? " " : ", ") +
+                        std::string(WarningKindName(static_cast<WarningKind>(kind))) + " " +
+                        std::to_string(count);
+            }
+            out.Error(index, line + "\n");
         };
         if (!options.reportFile.empty()) {
             hooks.change = [&](const ChangedWord& change) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace dotshift {
@@ -27,9 +29,14 @@ enum class WarningKind : std::uint8_t {
     Lowercase,       // an address letter in lower case
 };
 
+inline constexpr std::size_t kWarningKindCount =
+    static_cast<std::size_t>(WarningKind::Lowercase) + 1;
+
 // The stable name: "rounded", "macro", "dwell", "feed-mode", "mixed", "digits", "feed", "count",
 // "sequence", "increments-only", "parameter", "scale", "angle", "macro-call", "full-width",
 // "comma-point", "lowercase".
 std::string_view WarningKindName(WarningKind kind);
+// The kind of that stable name, if any.
+std::optional<WarningKind> WarningKindNamed(std::string_view name);
 
 }  // namespace dotshift

@@ -45,6 +45,17 @@ std::string_view WarningKindName(WarningKind kind)
     return "lowercase";
 }
 
+std::optional<WarningKind> WarningKindNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < kWarningKindCount; ++i) {
+        const auto kind = static_cast<WarningKind>(i);
+        if (WarningKindName(kind) == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // Pieces joined into one string with a single allocation: a file may hold a warning for nearly

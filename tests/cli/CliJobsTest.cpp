@@ -78,9 +78,11 @@ TEST_F(CliJobs, SideBySideGiveWhatOneAfterTheOtherGives)
     }
     const std::string expectedErrors =
         "long.nc:150001: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
+        "long.nc: warnings by kind: rounded 1\n"
         "warned.nc:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
         "warned.nc:2: warning: F0.2 converted while G95 (feed per revolution) is in effect "
         "[feed-mode]\n"
+        "warned.nc: warnings by kind: rounded 1, feed-mode 1\n"
         "bad.nc:2: 'X1.2.3': '1.2.3' は浮動小数点数ではありません\n"
         "missing.nc: cannot open: No such file or directory\n"
         "sub/good1.nc: not converted: its result out/good1.nc would replace that of good1.nc\n";
@@ -134,7 +136,8 @@ TEST_F(CliJobs, AFileNamedTwiceIsConvertedOneTimeAfterTheOther)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err,
                   "a.nc:150001: warning: Y2000 was already in the target notation and was "
-                  "left as it was [mixed]\n")
+                  "left as it was [mixed]\n"
+                  "a.nc: warnings by kind: mixed 1\n")
             << "--jobs " << jobs;
     }
     EXPECT_EQ(Difference(Read("r1.jsonl"), Read("r4.jsonl")), "");
@@ -202,7 +205,8 @@ TEST_F(CliJobs, OneInputIsConvertedAsBefore)
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out, "X1500\r\nX1235\r\n");
     EXPECT_EQ(piped.err,
-              "<stdin>:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n");
+              "<stdin>:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
+              "<stdin>: warnings by kind: rounded 1\n");
     EXPECT_EQ(Run(std::string(kNoPoint) + " --jobs 3 in.nc").out, piped.out);
 }
 

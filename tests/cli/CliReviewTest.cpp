@@ -22,7 +22,8 @@ TEST_F(Cli, WarningsGoToStandardErrorInTheGnuForm)
     EXPECT_EQ(result.err,
               "part.nc:2: warning: X1.23456 was rounded: its value changed by 0.00044 [rounded]\n"
               "part.nc:2: warning: F0.2 converted while G95 (feed per revolution) is in effect "
-              "[feed-mode]\n");
+              "[feed-mode]\n"
+              "part.nc: warnings by kind: rounded 1, feed-mode 1\n");
 
     result = Run("--to nopoint --increment 0.001 --no-warnings part.nc -o quiet.nc");
     EXPECT_EQ(result.status, 0);
@@ -100,14 +101,16 @@ TEST_F(Cli, MachineChoosesTheReadingsNeverTheOutput)
          "lathe.nc:4: warning: subprogram call (M98/M97): L is the repeat count; L3 was converted "
          "[count]\n"
          "lathe.nc:5: warning: mill peck drilling cycle (G73): K and L are the repeat count; K3 "
-         "was converted [count]\n"},
+         "was converted [count]\n"
+         "lathe.nc: warnings by kind: count 3, sequence 1, increments-only 1\n"},
         {"mill",
          "lathe.nc:1: warning: data input (G10): L selects the kind of data (L2 work offsets, L50 "
          "parameters); L2 was converted [count]\n"
          "lathe.nc:4: warning: subprogram call (M98/M97): L is the repeat count; L3 was converted "
          "[count]\n"
          "lathe.nc:5: warning: mill peck drilling cycle (G73): K and L are the repeat count; K3 "
-         "was converted [count]\n"},
+         "was converted [count]\n"
+         "lathe.nc: warnings by kind: count 3\n"},
     };
     for (const auto& [machine, err] : expected) {
         const auto result =
@@ -144,7 +147,8 @@ TEST_F(Cli, FrequentKindsArePrintedOncePerFile)
               "--report lists them all) [feed]\n"
               "feeds.nc:5: warning: address letter g in lower case at column 1: it is not "
               "converted, and some controls refuse it (the first of 3 [lowercase] warnings in "
-              "this file; --report lists them all) [lowercase]\n");
+              "this file; --report lists them all) [lowercase]\n"
+              "feeds.nc: warnings by kind: feed 3, lowercase 3, mixed 2, dwell 1\n");
     const std::string report = Read("r.jsonl");
     std::size_t feeds = 0;
     std::size_t mixed = 0;
@@ -261,6 +265,48 @@ TEST_F(Cli, LargeProgramIsReviewedAsLineAfterLine)
     EXPECT_EQ(warned, expected);
     EXPECT_NE(failed.err.find("broken.nc:" + std::to_string(broken)), std::string::npos)
         << failed.err.substr(failed.err.size() > 300 ? failed.err.size() - 300 : 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cli, WarningsListChoosesTheKindsPrintedAndTheCheckStatus)
+{
+    Write("part.nc", kProgram);  // one rounded word, one feed-mode word, one mixed word
+    struct Row {
+        const char* list;
+        int checkStatus;
+        std::vector<std::string> printed;
+    };
+    for (const auto& row : {Row{"rounded", 3, {"[rounded]"}}, Row{"-rounded", 3, {"[feed-mode]"}},
+                            Row{"-rounded,feed-mode", 0, {}}, Row{"dwell", 0, {}},
+                            Row{"rounded,feed-mode", 3, {"[rounded]", "[feed-mode]"}}}) {
+        const auto result =
+            Run(std::string("--to nopoint --increment 0.001 --check --report r.jsonl "
+                            "--warnings=") +
+                row.list + " part.nc");
+        EXPECT_EQ(result.status, row.checkStatus) << row.list << ": " << result.err;
+        std::size_t warningLines = 0;
+        for (std::size_t at = result.err.find(": warning: "); at != std::string::npos;
+             at = result.err.find(": warning: ", at + 1)) {
+            ++warningLines;
+        }
+        EXPECT_EQ(warningLines, row.printed.size()) << row.list << ": " << result.err;
+        for (const auto& kind : row.printed) {
+            EXPECT_NE(result.err.find(kind), std::string::npos) << row.list << ": " << kind;
+        }
+        // The count and the report keep every kind, printed or not.
+        EXPECT_TRUE(result.err.ends_with("part.nc: warnings by kind: rounded 1, feed-mode 1\n"))
+            << row.list << ": " << result.err;
+        EXPECT_NE(Read("r.jsonl").find("\"kind\":\"feed-mode\""), std::string::npos) << row.list;
+    }
+    for (const char* wrong : {"roundd", "rounded,-mixed", "", "-"}) {
+        const auto result = Run(std::string("--to nopoint --increment 0.001 --check --warnings=") +
+                                wrong + " part.nc");
+        EXPECT_EQ(result.status, 2) << wrong;
+        EXPECT_NE(result.err.find("--warnings"), std::string::npos) << wrong << ": " << result.err;
+    }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ TEST_F(Cli, ConvertsStandardInputToStandardOutput)
     EXPECT_EQ(r.err,
               "<stdin>:2: warning: feed per minute: F300 was converted to F0.300; where the "
               "control reads a feed without a point in whole units (F300 = 300 per "
-              "minute), keep F (add it to the kept letters) [feed]\n");
+              "minute), keep F (add it to the kept letters) [feed]\n"
+              "<stdin>: warnings by kind: feed 1\n");
 }
 
 TEST_F(Cli, OptionsReachTheConverter)
