@@ -236,8 +236,8 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
-    window.AppendLog(ReviewLogLine(run->changedWords, run->warningCount) +
-                     MachineKindLogNote(run->options.machine));
+    window.AppendLog(MachineKindLogLine(run->options.machine));
+    window.AppendLog(ReviewLogLine(run->changedWords, run->warningCount));
     window.SetStatusText("");
     RunDocument& document = window.SourceDocument();
     // The source is let go before the viewer builds its text: the converted text lives on there.

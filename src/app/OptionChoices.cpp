@@ -61,9 +61,9 @@ std::string MachineKindCaption(MachineKind kind)
     return "汎用";
 }
 
-std::string MachineKindLogNote(MachineKind kind)
+std::string MachineKindLogLine(MachineKind kind)
 {
-    return "（機械: " + MachineKindCaption(kind) + "）";
+    return "機械の種類: " + MachineKindCaption(kind);
 }
 
 void TakeChoicesIntoSettings(MainView& window)

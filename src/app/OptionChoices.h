@@ -30,8 +30,8 @@ MachineKind MachineKindItemFor(const std::string& storedMachine);
 // The machine kind as the window names it: "汎用", "ﾏｼﾆﾝｸﾞｾﾝﾀ", "旋盤".
 std::string MachineKindCaption(MachineKind kind);
 
-// What follows the review's log line, so that the log says which reading its warnings rest on.
-std::string MachineKindLogNote(MachineKind kind);
+// The log line before the review's counts: which reading the warnings rest on.
+std::string MachineKindLogLine(MachineKind kind);
 
 // Stores the direction and increment chosen on the window; a direction stays as it was when no
 // radio button is checked.

@@ -565,7 +565,7 @@ private slots:
             }
             return kinds;
         };
-        // The last line of the result window's log, then back to the main window.
+        // The last two lines of the result window's log, then back to the main window.
         QString logLine;
         auto readLogAndGoBack = [&logLine](QWidget* widget) {
             auto* view = qobject_cast<ResultWindow*>(widget);
@@ -573,7 +573,7 @@ private slots:
                 return false;
             }
             const QString log = view->findChild<QsciScintilla*>(QStringLiteral("logPane"))->text();
-            logLine = log.trimmed().split(QStringLiteral("\r\n")).last();
+            logLine = log.trimmed().split(QStringLiteral("\r\n")).mid(2).join(QLatin1Char('|'));
             QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("backButton")),
                               Qt::LeftButton);
             return true;
@@ -589,7 +589,7 @@ private slots:
                 program.Click("startButton");
                 QTRY_VERIFY(program.Button("startButton")->isEnabled());
             }
-            QCOMPARE(logLine, QStringLiteral("変更 1 語、警告 1 件（機械: 旋盤）"));
+            QCOMPARE(logLine, QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件"));
 
             item(program, "mill")->trigger();
             item(program, "mill")->trigger();  // a click on the checked item keeps it
@@ -600,7 +600,7 @@ private slots:
                 program.Click("startButton");
                 QTRY_VERIFY(program.Button("startButton")->isEnabled());
             }
-            QCOMPARE(logLine, QStringLiteral("変更 1 語、警告 0 件（機械: ﾏｼﾆﾝｸﾞｾﾝﾀ）"));
+            QCOMPARE(logLine, QStringLiteral("機械の種類: ﾏｼﾆﾝｸﾞｾﾝﾀ|変更 1 語、警告 0 件"));
             program.main->close();
         }
         const std::string saved = dir_->Read("dotshift.INI");
