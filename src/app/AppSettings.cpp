@@ -19,6 +19,8 @@ constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kView = "View";
 constexpr std::string_view kSetting = "Setting";
 constexpr std::string_view kRecent = "Recent File List";
+// Keys added later go into sections of their own, so that older sections keep their layout.
+constexpr std::string_view kReview = "Review";
 
 constexpr std::string_view kLeft = "Left";
 constexpr std::string_view kTop = "Top";
@@ -41,6 +43,7 @@ constexpr std::string_view kUserType2Name = "User2_Name";
 constexpr std::string_view kUserType2Patterns = "User2_Mask";
 constexpr std::array<std::string_view, 5> kRecentFileKeys = {"File1", "File2", "File3", "File4",
                                                              "File5"};
+constexpr std::string_view kMachine = "Machine";
 
 }  // namespace
 
@@ -88,6 +91,7 @@ LoadedSettings LoadSettings(const SettingsFile& file)
     for (std::size_t i = 0; i < kRecentFileKeys.size(); ++i) {
         s.recentFiles[i] = ReadText(file, kRecent, kRecentFileKeys[i], "");
     }
+    s.machine = ReadText(file, kReview, kMachine, MachineKindName(MachineKind::Generic));
     return loaded;
 }
 
@@ -118,6 +122,7 @@ void SaveSettings(SettingsFile& file, const AppSettings& s, WindowPosition mainW
     for (std::size_t i = 0; i < kRecentFileKeys.size(); ++i) {
         file.Write(kRecent, kRecentFileKeys[i], s.recentFiles[i]);
     }
+    file.Write(kReview, kMachine, s.machine);
 }
 
 }  // namespace dotshift

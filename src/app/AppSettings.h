@@ -33,6 +33,9 @@ struct AppSettings {
     std::string userType2Patterns;
     // The recent source files, most recent first; an empty text is an empty place.
     std::array<std::string, 5> recentFiles;
+    // The machine kind the review reads programs for, by its stable name. Kept as read, so that a
+    // name this version does not know survives until the menu sets another; it reads as generic.
+    std::string machine;
 };
 
 struct WindowPosition {
@@ -50,7 +53,8 @@ std::string DefaultFolder();
 
 LoadedSettings LoadSettings(const SettingsFile& file);
 
-// Writes all twenty-six keys in their fixed order; other lines of the file stay.
+// Writes every key in its fixed order, the machine kind last in a section of its own; other
+// lines of the file stay.
 void SaveSettings(SettingsFile& file, const AppSettings& settings, WindowPosition mainWindow);
 
 }  // namespace dotshift

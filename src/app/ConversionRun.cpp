@@ -236,6 +236,7 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.SetProgressMinimum(0);
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
+    window.AppendLog(MachineKindLogLine(run->options.machine));
     window.AppendLog(ReviewLogLine(run->changedWords, run->warningCount));
     window.SetStatusText("");
     RunDocument& document = window.SourceDocument();

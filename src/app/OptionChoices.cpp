@@ -43,6 +43,29 @@ std::optional<ConversionDirection> DirectionItemFor(std::int32_t storedDirection
     return std::nullopt;
 }
 
+MachineKind MachineKindItemFor(const std::string& storedMachine)
+{
+    return MachineKindNamed(storedMachine).value_or(MachineKind::Generic);
+}
+
+std::string MachineKindCaption(MachineKind kind)
+{
+    switch (kind) {
+        case MachineKind::Mill:
+            return "ﾏｼﾆﾝｸﾞｾﾝﾀ";
+        case MachineKind::Lathe:
+            return "旋盤";
+        case MachineKind::Generic:
+            break;
+    }
+    return "汎用";
+}
+
+std::string MachineKindLogLine(MachineKind kind)
+{
+    return "機械の種類: " + MachineKindCaption(kind);
+}
+
 void TakeChoicesIntoSettings(MainView& window)
 {
     AppSettings& settings = window.Settings();
@@ -65,6 +88,7 @@ std::optional<ConversionOptions> OptionsFromSettings(const AppSettings& settings
     options.noTrailingZeros = IsYes(settings.noTrailingZeros);
     options.alignDigits = settings.alignDigits;
     options.keepLetters = settings.keepLetters;
+    options.machine = MachineKindItemFor(settings.machine);
     return options;
 }
 

@@ -344,6 +344,23 @@ void MainWindow::BuildMenus()
             settings_.alignDigits = digits;
         });
     }
+    QMenu* machineMenu = optionsMenu->addMenu(QStringLiteral("確認（警告）の機械の種類"));
+    machineMenu->menuAction()->setObjectName(QStringLiteral("machineKindMenu"));
+    auto* machineGroup = new QActionGroup(this);
+    machineGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (const MachineKind kind : {MachineKind::Generic, MachineKind::Mill, MachineKind::Lathe}) {
+        QString caption = Q(MachineKindCaption(kind));
+        if (kind == MachineKind::Generic) {
+            caption += QStringLiteral("（ﾏｼﾆﾝｸﾞｾﾝﾀと旋盤の両方）");
+        }
+        QAction* item = machineMenu->addAction(caption);
+        const std::string name(MachineKindName(kind));
+        item->setObjectName(QStringLiteral("%1MachineAction").arg(Q(name)));
+        item->setCheckable(true);
+        machineGroup->addAction(item);
+        machineItems_[static_cast<std::size_t>(kind)] = item;
+        connect(item, &QAction::triggered, this, [this, name] { settings_.machine = name; });
+    }
 
     QMenu* settingsMenu = bar->addMenu(QStringLiteral("設定"));
     settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
@@ -387,6 +404,8 @@ void MainWindow::LoadSettingsAndArguments(const QStringList& arguments)
     if (const auto item = AlignItemFor(settings_.alignDigits)) {
         alignItems_[static_cast<std::size_t>(*item)]->setChecked(true);
     }
+    machineItems_[static_cast<std::size_t>(MachineKindItemFor(settings_.machine))]->setChecked(
+        true);
     fileTypeList_ = BuildFileTypeList(settings_);
 
     const QString source = platform::SourceFileArgument(arguments);

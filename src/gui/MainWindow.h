@@ -213,6 +213,7 @@ private:
     QAction* outputFolderFollowsSourceItem_ = nullptr;
     QAction* noTrailingZerosItem_ = nullptr;
     std::array<QAction*, 6> alignItems_{};
+    std::array<QAction*, 3> machineItems_{};  // by MachineKind
     std::array<QAction*, 5> recentFileItems_{};
     QAction* recentFilesSeparator_ = nullptr;
 };

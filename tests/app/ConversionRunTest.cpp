@@ -60,8 +60,11 @@ TEST_F(Run, ConvertsAThreeLineProgram)
     EXPECT_EQ(window.outputPath, Expected("result.nc"));
     EXPECT_EQ(window.outputCaption, "名前:" + Expected("result.nc"));
     // The log ends with what the review counted.
-    EXPECT_EQ(window.resultLog, "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n変更 2 語、警告 0 件\r\n");
-    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---", "変更 2 語、警告 0 件"}));
+    EXPECT_EQ(
+        window.resultLog,
+        "----- ﾛｸﾞ -----\r\n--- 変換 完了 ---\r\n機械の種類: 汎用\r\n変更 2 語、警告 0 件\r\n");
+    EXPECT_EQ(window.log, (Lines{"----- ﾛｸﾞ -----", "--- 変換 完了 ---", "機械の種類: 汎用",
+                                 "変更 2 語、警告 0 件"}));
     EXPECT_TRUE(window.review.warnings.empty());
     EXPECT_FALSE(window.review.failure);
     EXPECT_EQ(window.statusTexts,
@@ -304,6 +307,30 @@ TEST_F(Run, ReviewWarningsReachTheResultWindow)
     EXPECT_EQ(window.review.warnings[0].kind, WarningKind::Rounded);
     EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件");
     EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X1235", "X1500"}));  // output unchanged
+}
+
+TEST_F(Run, ReviewReadsTheProgramForTheStoredMachineKind)
+{
+    // Q of G70 is a lathe's sequence number; a machining centre has no such cycle.
+    struct Row {
+        const char* stored;
+        std::size_t warnings;
+        const char* machineLine;
+    };
+    for (const auto& row :
+         {Row{"lathe", 1, "機械の種類: 旋盤"}, Row{"mill", 0, "機械の種類: ﾏｼﾆﾝｸﾞｾﾝﾀ"},
+          Row{"generic", 1, "機械の種類: 汎用"}, Row{"Lathe", 1, "機械の種類: 汎用"}}) {
+        Prepare("G70P10Q20\r\nX1\r\n");
+        window.settings.machine = row.stored;
+        StartConversion(window);
+
+        EXPECT_TRUE(window.messages.empty()) << row.stored;
+        EXPECT_TRUE(window.questions.empty()) << row.stored;
+        EXPECT_EQ(window.review.warnings.size(), row.warnings) << row.stored;
+        ASSERT_GE(window.log.size(), 2u) << row.stored;
+        EXPECT_EQ(window.log[window.log.size() - 2], row.machineLine) << row.stored;
+        EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"G70P10Q0.020", "X0.001"})) << row.stored;
+    }
 }
 
 TEST_F(Run, NumberErrorStopsTheRunNamingLineAndWord)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/OptionChoices.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsPath.h"
 #include "engine/Cp932.h"
@@ -53,6 +54,8 @@ const Lines kFreshFile = {
     "File3=",
     "File4=",
     "File5=",
+    "[Review]",
+    "Machine=generic",
 };
 
 TEST(Settings, MissingFileGivesDefaultsAndTheFirstSaveWritesEveryKeyInOrder)
@@ -165,8 +168,74 @@ TEST(Settings, OddValuesLoadAsWrittenAndForeignLinesSurvive)
         "File3=",
         "File4=",
         "File5=",
+        "[Review]",
+        "Machine=generic",
     };
     EXPECT_EQ(file.Lines(), expected);
+}
+
+TEST(Settings, MachineKindLivesInItsOwnSectionAndLeavesTheOthersAlone)
+{
+    // Every older key, foreign lines and sections, LF and CR LF breaks, CP932 and bytes that are
+    // none: all of it must come back unchanged around the new section.
+    const std::string older = Cp932(
+                                  "; hand-made\n"
+                                  "[Main]\r\nTop=20\r\nLeft=30\r\nDirPath=/nc/ﾌﾟﾛｸﾞﾗﾑ\r\n"
+                                  "ChgPath=/nc/out\r\nMask=NC1\r\n"
+                                  "[Options]\r\nNoChgChar=ONGMSDHTPF\r\nStyle=2\r\nReng=4\r\n"
+                                  "keta=0\r\nChgPath_Flg=N\r\nop3=Y\r\n"
+                                  "[View]\nLeft=1\nTop=2\nWidth=500\nHeight=500\nFontSize=10\n"
+                                  "[Other tool]\r\nMachine=lathe\r\n") +
+                              "raw=\x80\xA0\xFD\r\n" +
+                              Cp932(
+                                  "[Setting]\r\nMask_No=1\r\nUser1_Name=ﾕｰｻﾞ1\r\n"
+                                  "User1_Mask=*.*\r\nUser2_Name=ﾕｰｻﾞ2\r\nUser2_Mask=*.*\r\n"
+                                  "[Recent File List]\r\nFile1=/nc/a.nc\r\nFile2=\r\n"
+                                  "File3=\r\nFile4=\r\nFile5=\r\n");
+    SettingsFile file = SettingsFile::FromBytes(older);
+    LoadedSettings loaded = LoadSettings(file);
+    // Another program's [Other tool] Machine is not ours.
+    EXPECT_EQ(loaded.settings.machine, "generic");
+    SaveSettings(file, loaded.settings, loaded.mainWindow);
+    EXPECT_EQ(file.ToBytes(), older + "[Review]\r\nMachine=generic\r\n");
+
+    loaded.settings.machine = "lathe";
+    SaveSettings(file, loaded.settings, loaded.mainWindow);
+    const std::string saved = file.ToBytes();
+    EXPECT_EQ(saved, older + "[Review]\r\nMachine=lathe\r\n");
+    EXPECT_EQ(LoadSettings(SettingsFile::FromBytes(saved)).settings.machine, "lathe");
+}
+
+TEST(Settings, MachineKindIsReadAsWrittenAndOnlyItsNamesSelectAKind)
+{
+    struct Row {
+        const char* section;  // what the file holds after the older sections
+        const char* stored;   // the text kept and written back
+        MachineKind kind;     // what a run reviews with
+    };
+    for (const auto& row : {
+             Row{"", "generic", MachineKind::Generic},
+             Row{"[Review]\r\n", "generic", MachineKind::Generic},
+             Row{"[Review]\r\nMachine=mill\r\n", "mill", MachineKind::Mill},
+             Row{"[review]\r\n  MACHINE = lathe \r\n", "lathe", MachineKind::Lathe},
+             Row{"[Review]\r\nMachine=Lathe\r\n", "Lathe", MachineKind::Generic},
+             Row{"[Review]\r\nMachine=turn-mill\r\n", "turn-mill", MachineKind::Generic},
+             Row{"[Review]\r\nMachine=\r\n", "", MachineKind::Generic},
+         }) {
+        const std::string bytes = std::string("[Options]\r\nReng=3\r\n") + row.section;
+        SettingsFile file = SettingsFile::FromBytes(bytes);
+        const LoadedSettings loaded = LoadSettings(file);
+        EXPECT_EQ(loaded.settings.machine, row.stored) << row.section;
+        const auto options = OptionsFromSettings(loaded.settings);
+        ASSERT_TRUE(options) << row.section;
+        EXPECT_EQ(options->machine, row.kind) << row.section;
+
+        SaveSettings(file, loaded.settings, loaded.mainWindow);
+        EXPECT_EQ(file.Read("Review", "Machine"), row.stored) << row.section;
+        EXPECT_EQ(LoadSettings(SettingsFile::FromBytes(file.ToBytes())).settings.machine,
+                  row.stored)
+            << row.section;
+    }
 }
 
 TEST(Settings, IntegerReadingRule)

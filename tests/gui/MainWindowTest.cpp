@@ -547,6 +547,70 @@ private slots:
         QCOMPARE(again.main->Settings().increment, 4);
     }
 
+    void machineKindMenuChoosesTheReviewOfTheNextRunAndPersists()
+    {
+        dir_->Write("dotshift.INI",
+                    "[Options]\r\nStyle=1\r\nReng=3\r\n[Review]\r\nMachine=turret\r\n");
+        // Q of G70 is a lathe's sequence number; a machining centre has no such cycle.
+        const std::string sourcePath = dir_->Write("part.nc", "G70P10Q20\r\n");
+        auto item = [](Program& program, const char* kind) {
+            return program.main->findChild<QAction*>(QStringLiteral("%1MachineAction").arg(kind));
+        };
+        auto checked = [&item](Program& program) {
+            QStringList kinds;
+            for (const char* kind : {"generic", "mill", "lathe"}) {
+                if (item(program, kind)->isChecked()) {
+                    kinds << QString::fromLatin1(kind);
+                }
+            }
+            return kinds;
+        };
+        // The last two lines of the result window's log, then back to the main window.
+        QString logLine;
+        auto readLogAndGoBack = [&logLine](QWidget* widget) {
+            auto* view = qobject_cast<ResultWindow*>(widget);
+            if (view == nullptr) {
+                return false;
+            }
+            const QString log = view->findChild<QsciScintilla*>(QStringLiteral("logPane"))->text();
+            logLine = log.trimmed().split(QStringLiteral("\r\n")).mid(2).join(QLatin1Char('|'));
+            QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("backButton")),
+                              Qt::LeftButton);
+            return true;
+        };
+        {
+            Program program(settings_);
+            QCOMPARE(checked(program), QStringList{"generic"});  // an unknown name reads so
+            TypeRun(program, sourcePath, QStringLiteral("out"));
+            item(program, "lathe")->trigger();
+            QCOMPARE(checked(program), QStringList{"lathe"});
+            {
+                ModalAnswerer answerer(readLogAndGoBack);
+                program.Click("startButton");
+                QTRY_VERIFY(program.Button("startButton")->isEnabled());
+            }
+            QCOMPARE(logLine, QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件"));
+
+            item(program, "mill")->trigger();
+            item(program, "mill")->trigger();  // a click on the checked item keeps it
+            QCOMPARE(checked(program), QStringList{"mill"});
+            program.Type(PathField::OutputName, QStringLiteral("out2"));
+            {
+                ModalAnswerer answerer(readLogAndGoBack);
+                program.Click("startButton");
+                QTRY_VERIFY(program.Button("startButton")->isEnabled());
+            }
+            QCOMPARE(logLine, QStringLiteral("機械の種類: ﾏｼﾆﾝｸﾞｾﾝﾀ|変更 1 語、警告 0 件"));
+            program.main->close();
+        }
+        const std::string saved = dir_->Read("dotshift.INI");
+        QVERIFY2(saved.starts_with("[Options]\r\nStyle=1\r\nReng=3\r\n"), saved.c_str());
+        QVERIFY2(saved.find("[Review]\r\nMachine=mill\r\n") != std::string::npos, saved.c_str());
+
+        Program again(settings_);
+        QCOMPARE(checked(again), QStringList{"mill"});
+    }
+
     void refusedSettingsFileIsSaidAndNeverWrittenBack_data()
     {
         QTest::addColumn<QString>("kind");
