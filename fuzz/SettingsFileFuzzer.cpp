@@ -31,13 +31,13 @@ using dotshift::fuzz::Escaped;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The keys the program reads and writes, as the file spells them.
-constexpr std::array<std::string_view, 24> kKeyNames = {
-    "Left",        "Top",   "Width",     "Height",     "FontSize",   "DirPath",
-    "ChgPath",     "Mask",  "NoChgChar", "Style",      "Reng",       "keta",
-    "ChgPath_Flg", "op3",   "Mask_No",   "User1_Name", "User1_Mask", "User2_Name",
-    "User2_Mask",  "File1", "File2",     "File3",      "File4",      "File5"};
-constexpr std::array<std::string_view, 5> kSectionLines = {"[Main]", "[Options]", "[View]",
-                                                           "[Setting]", "[Recent File List]"};
+constexpr std::array<std::string_view, 25> kKeyNames = {
+    "Left",    "Top",        "Width",      "Height",     "FontSize",   "DirPath",     "ChgPath",
+    "Mask",    "NoChgChar",  "Style",      "Reng",       "keta",       "ChgPath_Flg", "op3",
+    "Mask_No", "User1_Name", "User1_Mask", "User2_Name", "User2_Mask", "File1",       "File2",
+    "File3",   "File4",      "File5",      "Machine"};
+constexpr std::array<std::string_view, 6> kSectionLines = {
+    "[Main]", "[Options]", "[View]", "[Setting]", "[Recent File List]", "[Review]"};
 
 std::string_view Trim(std::string_view text)
 {
@@ -142,7 +142,7 @@ bool operator==(const AppSettings& a, const AppSettings& b)
            a.noTrailingZeros == b.noTrailingZeros && a.fileTypeIndex == b.fileTypeIndex &&
            a.userType1Name == b.userType1Name && a.userType1Patterns == b.userType1Patterns &&
            a.userType2Name == b.userType2Name && a.userType2Patterns == b.userType2Patterns &&
-           a.recentFiles == b.recentFiles;
+           a.recentFiles == b.recentFiles && a.machine == b.machine;
 }
 
 bool operator==(const LoadedSettings& a, const LoadedSettings& b)
