@@ -8,6 +8,7 @@
 #include "engine/ConversionRecord.h"
 #include "engine/LineConverter.h"
 #include "engine/Review.h"
+#include "support/ReviewedProgram.h"
 
 using namespace dotshift;
 
@@ -28,20 +29,10 @@ ConversionOptions Options(ConversionDirection direction, int places = 3)
 std::vector<std::string> Warnings(const std::vector<std::string>& lines,
                                   const ConversionOptions& options)
 {
-    LineConverter converter(options);
-    converter.SetNoteKeptWords(true);
-    Reviewer reviewer(options);
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        converter.ConvertLine(lines[i], out);
-        reviewer.ReviewLine(i + 1, lines[i], converter);
-    }
-    reviewer.Finish();
-    EXPECT_FALSE(reviewer.Failure());
+    const Reviewer reviewer = dotshift::testing::ReviewedProgram(lines, options);
     std::vector<std::string> found;
     for (const auto& w : reviewer.Warnings()) {
-        found.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
-                        std::string(WarningKindName(w.kind)) + " " + std::string(w.word));
+        found.push_back(dotshift::testing::PlaceKindWord(w));
     }
     return found;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/LineConverter.h"
 #include "engine/Review.h"
+#include "support/ReviewedProgram.h"
 
 using namespace dotshift;
 
@@ -28,20 +29,10 @@ Found Review(const std::vector<std::string>& lines, ConversionDirection directio
     options.direction = direction;
     options.machine = machine;
     options.keepLetters = std::move(keep);
-    LineConverter converter(options);
-    converter.SetNoteKeptWords(true);
-    Reviewer reviewer(options);
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        converter.ConvertLine(lines[i], out);
-        reviewer.ReviewLine(i + 1, lines[i], converter);
-    }
-    reviewer.Finish();
-    EXPECT_FALSE(reviewer.Failure());
+    const Reviewer reviewer = dotshift::testing::ReviewedProgram(lines, options);
     Found found;
     for (const auto& w : reviewer.Warnings()) {
-        found.warnings.push_back(std::to_string(w.line) + ":" + std::to_string(w.column) + " " +
-                                 std::string(WarningKindName(w.kind)) + " " + std::string(w.word));
+        found.warnings.push_back(dotshift::testing::PlaceKindWord(w));
         found.messages.push_back(w.MessageEn());
     }
     return found;
