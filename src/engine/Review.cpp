@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/ConversionRecord.h"
+#include "engine/Cp932Chars.h"
 #include "engine/LineContext.h"
 #include "engine/LineConverter.h"
 #include "engine/NumberError.h"
@@ -311,14 +312,77 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     }
     const std::size_t hazardsEnd = warnings_.size();
     if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
+        PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
         return;
     }
+    const std::size_t keptBefore = kept_.size();
     const LineContext context = ExamineLine(line, encoding, lineBytes_);
     ReadLine(context, line, encoding);
     ReviewWordsOf(lineNumber, line, 0, 0, context, converter);
     if (hazardsEnd != warningsBefore && hazardsEnd != warnings_.size()) {
         // Both in reading order: merged into one.
         warnings_.MergeByColumn(warningsBefore, hazardsEnd);
+    }
+    PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+    PlaceInConvertedLine(kept_, keptBefore, line, encoding, converter);
+}
+
+namespace {
+
+// The bytes of the character at `at`, as the line's encoding reads it.
+std::size_t CharacterBytes(std::string_view line, std::size_t at, TextEncoding encoding)
+{
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (encoding == TextEncoding::Cp932) {
+        return at + 1 < line.size() && IsCp932LeadByte(lead) &&
+                       IsCp932TrailByte(static_cast<unsigned char>(line[at + 1]))
+                   ? 2
+                   : 1;
+    }
+    std::size_t size = 1;
+    while (at + size < line.size() && size < 4 &&
+           (static_cast<unsigned char>(line[at + size]) & 0xC0) == 0x80) {
+        ++size;
+    }
+    return size;
+}
+
+bool IsNotationKind(WarningKind kind)
+{
+    return kind == WarningKind::FullWidth || kind == WarningKind::CommaPoint ||
+           kind == WarningKind::Lowercase;
+}
+
+}  // namespace
+
+template <class Words>
+void Reviewer::PlaceInConvertedLine(WarningList& list, std::size_t from, std::string_view line,
+                                    TextEncoding encoding, const Words& converter)
+{
+    // The warnings from `from` on and the converted words, both in reading order, walked
+    // together: a word before a warning moves it by what its number grew or shrank.
+    std::size_t next = converter.ConvertedWordCount();  // the converter lists from the line's end
+    std::ptrdiff_t shift = 0;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        const std::size_t at = list.ColumnOf(i) - 1;
+        while (next > 0 && converter.ConvertedWordAt(next - 1).end <= at) {
+            const LineConverter::ConvertedWord word = converter.ConvertedWordAt(--next);
+            shift += static_cast<std::ptrdiff_t>(word.newNumber.size()) -
+                     static_cast<std::ptrdiff_t>(word.end - word.letter - 1);
+        }
+        if (next > 0 && converter.ConvertedWordAt(next - 1).letter == at) {
+            const LineConverter::ConvertedWord word = converter.ConvertedWordAt(next - 1);
+            list.SetConvertedPlace(i, word.newAt, 1 + word.newNumber.size());
+            continue;
+        }
+        const ReviewWarning warning = list[i];
+        const std::size_t length =
+            IsNotationKind(warning.kind) ? CharacterBytes(line, at, encoding) : warning.word.size();
+        list.SetConvertedPlace(
+            i, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + shift) + 1, length);
     }
 }
 

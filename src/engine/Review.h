@@ -141,6 +141,10 @@ public:
 private:
     template <class Words>
     void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
+    // Notes where the warnings from `from` on stand in the converted line of a line reviewed whole.
+    template <class Words>
+    void PlaceInConvertedLine(WarningList& list, std::size_t from, std::string_view line,
+                              TextEncoding encoding, const Words& converter);
     // The words of one piece of `line` (all of it for a line reviewed whole), examined as
     // `context`.
     template <class Words>

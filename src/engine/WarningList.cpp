@@ -69,6 +69,8 @@ ReviewWarning WarningList::operator[](std::size_t i) const noexcept
     warning.detail.role = entry.role;
     warning.detail.intoPoint = entry.intoPoint;
     warning.detail.column = entry.column;
+    warning.convertedColumn = entry.convertedColumn;
+    warning.convertedLength = entry.convertedLength;
     return warning;
 }
 

@@ -22,6 +22,11 @@ struct ReviewWarning {
     std::string_view word;
     WarningKind kind = WarningKind::Rounded;
     WarningDetail detail;
+    // Where the word (the character, for notation) stands in the converted line: its first byte
+    // from 1, and its bytes. 0 when not known (a line reviewed in pieces): then `column` is the
+    // best guess.
+    std::size_t convertedColumn = 0;
+    std::size_t convertedLength = 0;
 
     std::string MessageJa() const { return MakeWarningMessages(kind, word, detail).ja; }
     std::string MessageEn() const { return MakeWarningMessages(kind, word, detail).en; }
@@ -46,6 +51,13 @@ public:
     // Room for that many more warnings.
     void reserve(std::size_t more) { entries_.reserve(entries_.size() + more); }
 
+    // Where warning i's word stands in the converted line (ReviewWarning::convertedColumn).
+    void SetConvertedPlace(std::size_t i, std::size_t column, std::size_t length) noexcept
+    {
+        entries_[i].convertedColumn = static_cast<std::uint32_t>(column);
+        entries_[i].convertedLength = static_cast<std::uint32_t>(length);
+    }
+    std::size_t ColumnOf(std::size_t i) const noexcept { return entries_[i].column; }
     // Drops the warnings of that line.
     void EraseLine(std::size_t line);
     // Appends the other list's warnings.
@@ -88,6 +100,8 @@ private:
         const WordRole* role;
         std::uint32_t column;
         std::uint32_t textAt;  // the word, then the details' Japanese, English and "after"
+        std::uint32_t convertedColumn;
+        std::uint32_t convertedLength;
         std::uint8_t wordSize;
         std::uint8_t jaSize;
         std::uint8_t enSize;  // kSameAsJa: the English detail is the Japanese one

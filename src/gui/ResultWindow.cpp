@@ -84,12 +84,8 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     changeMarker_ = new ChangeMarker(convertedPane_);
     reviewPanel_ = new ReviewPanel;
     tabs_->addTab(reviewPanel_, QStringLiteral("確認"));
-    connect(reviewPanel_, &ReviewPanel::PlaceChosen, this, [this](int line, int column) {
-        tabs_->setCurrentWidget(convertedPane_);
-        convertedPane_->setCursorPosition(line - 1, column - 1);
-        convertedPane_->ensureLineVisible(line - 1);
-        convertedPane_->setFocus();
-    });
+    connect(reviewPanel_, &ReviewPanel::PlaceChosen, this,
+            [this](int line, int column, int length) { ShowWord(line, column, length); });
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("resultStatusBar"));
     statusBar_->setSizeGripEnabled(false);
@@ -148,6 +144,36 @@ std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_
         convertedPane_, expectedBytes, [encoding](std::string_view piece, std::string& storage) {
             return PaneText(piece, encoding, storage);
         });
+}
+
+void ResultWindow::ShowWord(int line, int column, int length)
+{
+    tabs_->setCurrentWidget(convertedPane_);
+    const int index = line - 1;
+    // The column counts the converted line's bytes, the pane holds UTF-8: the bytes before the
+    // word and the word's own are decoded to count them as the pane does. Once the text was
+    // edited, the line may no longer be the converted one: the caret then goes where it can.
+    const std::size_t lineIndex = static_cast<std::size_t>(std::max(index, 0));
+    if (!savedOnce_ && !convertedPane_->isModified() && lineIndex < document_.LineCount() &&
+        column > 0) {
+        const std::string_view bytes = document_.Line(lineIndex);
+        const std::size_t begin = std::min(static_cast<std::size_t>(column - 1), bytes.size());
+        const std::size_t end =
+            std::min(begin + static_cast<std::size_t>(std::max(length, 0)), bytes.size());
+        const long lineStart = convertedPane_->SendScintilla(
+            QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+        const auto paneBytes = [&](std::string_view text) {
+            return static_cast<long>(DecodeToUtf8(text, document_.Encoding()).size());
+        };
+        const long wordStart = lineStart + paneBytes(bytes.substr(0, begin));
+        const long wordEnd = wordStart + paneBytes(bytes.substr(begin, end - begin));
+        convertedPane_->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                                      static_cast<unsigned long>(wordStart), wordEnd);
+    } else {
+        convertedPane_->setCursorPosition(index, std::max(column - 1, 0));
+    }
+    convertedPane_->ensureLineVisible(index);
+    convertedPane_->setFocus();
 }
 
 void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,

@@ -81,6 +81,9 @@ public slots:
 
 private:
     void RestoreGeometry();
+    // Selects a warning's word in the converted pane and shows its line (line and column from 1,
+    // the column and length in bytes of the converted line).
+    void ShowWord(int line, int column, int length);
     void StoreGeometry();
     void PlaceControls();
     // Asks before edits are dropped; true: drop them.

@@ -157,7 +157,12 @@ void ReviewPanel::Choose(int row)
     }
     list_->setCurrentIndex(table_->index(row, 0));
     const ReviewWarning warning = warnings[static_cast<std::size_t>(row)];
-    emit PlaceChosen(static_cast<int>(warning.line), static_cast<int>(warning.column));
+    if (warning.convertedColumn > 0) {
+        emit PlaceChosen(static_cast<int>(warning.line), static_cast<int>(warning.convertedColumn),
+                         static_cast<int>(warning.convertedLength));
+    } else {
+        emit PlaceChosen(static_cast<int>(warning.line), static_cast<int>(warning.column), 0);
+    }
 }
 
 void ReviewPanel::ShowNext()

@@ -31,7 +31,9 @@ public:
 
 signals:
     // A line and a column from 1, of the converted text.
-    void PlaceChosen(int line, int column);
+    // A warning's word: its line from 1, and where it stands in the converted line (its first
+    // byte from 1 and its bytes; length 0 when only the column is known).
+    void PlaceChosen(int line, int column, int length);
 
 private:
     void Choose(int row);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ConversionRecord.h"
+#include "engine/Cp932.h"
 #include "engine/LineConverter.h"
 #include "engine/Review.h"
 #include "support/ReviewedProgram.h"
@@ -267,6 +268,54 @@ TEST(Review, MarksPointIntoTheConvertedText)
                                               "X0.007<X7"}));
     EXPECT_EQ(marks.OnLines(1, 2), (std::pair<std::size_t, std::size_t>{2, 2}));
     EXPECT_EQ(marks.OnLines(2, 3), (std::pair<std::size_t, std::size_t>{2, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each warning also says where its word stands in the converted line, whatever the Japanese text
+// before it and the words converted before it made of the columns.
+TEST(Review, WarningsKnowWhereTheirWordStandsInTheConvertedLine)
+{
+    struct Row {
+        const char* line;  // UTF-8; also run as CP932
+        ConversionDirection direction;
+        std::vector<std::string> words;  // what each warning's place holds in the converted line
+    };
+    for (const auto& row : {
+             Row{"(ワーク座標系の原点)X10.0Y1250Z-500F300",
+                 ConversionDirection::WithPoint,
+                 {"X10.0", "F0.300"}},
+             Row{"G01 X1000 (ｺﾒﾝﾄ) Y2.5 Z-3 ", ConversionDirection::WithPoint, {"Y2.5"}},
+             Row{"(原点)X1.23456 Y2.5 X1.0 (キ)Z1.00001",
+                 ConversionDirection::WithoutPoint,
+                 {"X1235", "Z1000"}},
+             Row{"G01 X1000 Zー5.0 Ｘ１", ConversionDirection::WithPoint, {"ー", "Ｘ", "１"}},
+         }) {
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Cp932}) {
+            const std::string line = encoding == TextEncoding::Utf8 ? std::string(row.line)
+                                                                    : Utf8ToCp932(row.line).bytes;
+            ConversionOptions options = Options(row.direction);
+            options.encoding = encoding;
+            LineConverter converter(options);
+            converter.SetNoteKeptWords(true);
+            Reviewer reviewer(options);
+            std::string converted;
+            converter.ConvertLine(line, converted);
+            reviewer.ReviewLine(1, line, converter);
+            reviewer.Finish();
+            std::vector<std::string> found;
+            for (const auto& w : reviewer.Warnings()) {
+                ASSERT_GT(w.convertedColumn, 0u) << row.line;
+                const std::string bytes =
+                    converted.substr(w.convertedColumn - 1, w.convertedLength);
+                found.push_back(encoding == TextEncoding::Utf8 ? bytes : Cp932ToUtf8(bytes));
+            }
+            EXPECT_EQ(found, row.words)
+                << row.line << (encoding == TextEncoding::Utf8 ? "" : " (CP932)");
+        }
+    }
 }
 
 }  // namespace

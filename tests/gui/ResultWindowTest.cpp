@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Cp932.h"
 #include "engine/TextEncoding.h"
 #include "gui/ResultWindow.h"
 #include "gui/TextPane.h"
@@ -246,6 +247,37 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
         view_->ConvertedPane()->getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
+    }
+
+    void f8SelectsTheWordAfterJapaneseText()
+    {
+        // The warning's place counts the converted line's bytes; the pane holds UTF-8. In both
+        // encodings F8 selects the word itself, not a neighbour.
+        for (const TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+            const std::string line = "(ワーク座標系の原点)X10.0Y1.250Z-0.500";
+            std::string bytes = encoding == TextEncoding::Utf8 ? line : Utf8ToCp932(line).bytes;
+            const std::size_t y = bytes.find('Y');
+            const std::size_t x = bytes.find('X');
+            ProgramText text = ProgramText::FromBytes("G90\r\n" + bytes + "\r\n");
+            text.SetEncoding(encoding);
+            ConversionReview review;
+            review.warnings.Add(2, 1, "Y1250", WarningKind::Feed);
+            review.warnings.SetConvertedPlace(0, y + 1, 6);
+            review.warnings.Add(2, 2, "X10.0", WarningKind::Mixed);
+            review.warnings.SetConvertedPlace(1, x + 1, 5);
+            view_->HandOver(std::move(text), "log", dir_->Path("out.nc"), review);
+            view_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            QCOMPARE(view_->ConvertedPane()->selectedText(), QStringLiteral("Y1.250"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            QCOMPARE(view_->ConvertedPane()->selectedText(), QStringLiteral("X10.0"));
+            int lineShown = -1;
+            int index = -1;
+            view_->ConvertedPane()->getCursorPosition(&lineShown, &index);
+            QCOMPARE(lineShown, 1);
+            view_->hide();
+        }
     }
 
     void changedWordsShowTheirFormerSelves()
