@@ -312,7 +312,9 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     }
     const std::size_t hazardsEnd = warnings_.size();
     if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
-        PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+        if (keepMarks_ && warnings_.size() != warningsBefore) {
+            PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+        }
         return;
     }
     const std::size_t keptBefore = kept_.size();
@@ -323,8 +325,11 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         // Both in reading order: merged into one.
         warnings_.MergeByColumn(warningsBefore, hazardsEnd);
     }
-    PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
-    PlaceInConvertedLine(kept_, keptBefore, line, encoding, converter);
+    if (keepMarks_) {
+        // Only a display goes to the words.
+        PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+        PlaceInConvertedLine(kept_, keptBefore, line, encoding, converter);
+    }
 }
 
 namespace {
@@ -362,25 +367,35 @@ template <class Words>
 void Reviewer::PlaceInConvertedLine(WarningList& list, std::size_t from, std::string_view line,
                                     TextEncoding encoding, const Words& converter)
 {
+    if (from == list.size()) {
+        return;  // most lines have no warning
+    }
     // The warnings from `from` on and the converted words, both in reading order, walked
     // together: a word before a warning moves it by what its number grew or shrank.
     std::size_t next = converter.ConvertedWordCount();  // the converter lists from the line's end
+    LineConverter::ConvertedWord word{};
+    const auto take = [&] {
+        if (next > 0) {
+            word = converter.ConvertedWordAt(next - 1);
+        }
+    };
+    take();
     std::ptrdiff_t shift = 0;
     for (std::size_t i = from; i < list.size(); ++i) {
         const std::size_t at = list.ColumnOf(i) - 1;
-        while (next > 0 && converter.ConvertedWordAt(next - 1).end <= at) {
-            const LineConverter::ConvertedWord word = converter.ConvertedWordAt(--next);
+        while (next > 0 && word.end <= at) {
             shift += static_cast<std::ptrdiff_t>(word.newNumber.size()) -
                      static_cast<std::ptrdiff_t>(word.end - word.letter - 1);
+            --next;
+            take();
         }
-        if (next > 0 && converter.ConvertedWordAt(next - 1).letter == at) {
-            const LineConverter::ConvertedWord word = converter.ConvertedWordAt(next - 1);
+        if (next > 0 && word.letter == at) {
             list.SetConvertedPlace(i, word.newAt, 1 + word.newNumber.size());
             continue;
         }
-        const ReviewWarning warning = list[i];
-        const std::size_t length =
-            IsNotationKind(warning.kind) ? CharacterBytes(line, at, encoding) : warning.word.size();
+        const std::size_t length = IsNotationKind(list.KindOf(i))
+                                       ? CharacterBytes(line, at, encoding)
+                                       : list.WordSizeOf(i);
         list.SetConvertedPlace(
             i, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + shift) + 1, length);
     }

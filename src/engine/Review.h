@@ -139,12 +139,17 @@ public:
     void SetModes(const ReviewModes& modes) { modes_ = modes; }
 
 private:
+    // Inlined into the loop over a record's lines: a call per line costs more than its work on
+    // most lines.
     template <class Words>
-    void ReviewWords(std::size_t lineNumber, std::string_view line, const Words& converter);
-    // Notes where the warnings from `from` on stand in the converted line of a line reviewed whole.
+    [[gnu::always_inline]] inline void ReviewWords(std::size_t lineNumber, std::string_view line,
+                                                   const Words& converter);
+    // Notes where the warnings from `from` on stand in the converted line of a line reviewed whole,
+    // when the words are kept for display (SetKeepMarks).
     template <class Words>
-    void PlaceInConvertedLine(WarningList& list, std::size_t from, std::string_view line,
-                              TextEncoding encoding, const Words& converter);
+    [[gnu::noinline]] void PlaceInConvertedLine(WarningList& list, std::size_t from,
+                                                std::string_view line, TextEncoding encoding,
+                                                const Words& converter);
     // The words of one piece of `line` (all of it for a line reviewed whole), examined as
     // `context`.
     template <class Words>

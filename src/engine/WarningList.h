@@ -23,8 +23,8 @@ struct ReviewWarning {
     WarningKind kind = WarningKind::Rounded;
     WarningDetail detail;
     // Where the word (the character, for notation) stands in the converted line: its first byte
-    // from 1, and its bytes. 0 when not known (a line reviewed in pieces): then `column` is the
-    // best guess.
+    // from 1, and its bytes. 0 when not known (a review without marks, as the command line's, or
+    // a line reviewed in pieces): then `column` is the best guess.
     std::size_t convertedColumn = 0;
     std::size_t convertedLength = 0;
 
@@ -58,6 +58,8 @@ public:
         entries_[i].convertedLength = static_cast<std::uint32_t>(length);
     }
     std::size_t ColumnOf(std::size_t i) const noexcept { return entries_[i].column; }
+    WarningKind KindOf(std::size_t i) const noexcept { return entries_[i].kind; }
+    std::size_t WordSizeOf(std::size_t i) const noexcept { return entries_[i].wordSize; }
     // Drops the warnings of that line.
     void EraseLine(std::size_t line);
     // Appends the other list's warnings.

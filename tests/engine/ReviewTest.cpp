@@ -301,6 +301,7 @@ TEST(Review, WarningsKnowWhereTheirWordStandsInTheConvertedLine)
             LineConverter converter(options);
             converter.SetNoteKeptWords(true);
             Reviewer reviewer(options);
+            reviewer.SetKeepMarks(true);  // as the desktop program reviews
             std::string converted;
             converter.ConvertLine(line, converted);
             reviewer.ReviewLine(1, line, converter);
