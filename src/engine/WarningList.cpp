@@ -37,7 +37,7 @@ void WarningList::Add(std::size_t line, std::size_t column, std::string_view wor
     }
     Entry entry{};
     entry.line = line;
-    entry.role = detail.role;
+    entry.role = WordRoleNumber(detail.role);
     entry.column = static_cast<std::uint32_t>(column);
     entry.textAt = static_cast<std::uint32_t>(texts_.size());
     entry.wordSize = AppendShortened(texts_, word);
@@ -66,7 +66,7 @@ ReviewWarning WarningList::operator[](std::size_t i) const noexcept
     warning.detail.ja = next(entry.jaSize);
     warning.detail.en = entry.enSize == kSameAsJa ? warning.detail.ja : next(entry.enSize);
     warning.detail.after = next(entry.afterSize);
-    warning.detail.role = entry.role;
+    warning.detail.role = WordRoleNumbered(entry.role);
     warning.detail.intoPoint = entry.intoPoint;
     warning.detail.column = entry.column;
     warning.convertedColumn = entry.convertedColumn;

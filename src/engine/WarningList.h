@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -55,7 +56,8 @@ public:
     void SetConvertedPlace(std::size_t i, std::size_t column, std::size_t length) noexcept
     {
         entries_[i].convertedColumn = static_cast<std::uint32_t>(column);
-        entries_[i].convertedLength = static_cast<std::uint32_t>(length);
+        entries_[i].convertedLength =
+            static_cast<std::uint16_t>(std::min<std::size_t>(length, UINT16_MAX));
     }
     std::size_t ColumnOf(std::size_t i) const noexcept { return entries_[i].column; }
     WarningKind KindOf(std::size_t i) const noexcept { return entries_[i].kind; }
@@ -99,11 +101,11 @@ private:
     static constexpr std::uint8_t kSameAsJa = 0xFF;
     struct Entry {
         std::uint64_t line;
-        const WordRole* role;
         std::uint32_t column;
         std::uint32_t textAt;  // the word, then the details' Japanese, English and "after"
         std::uint32_t convertedColumn;
-        std::uint32_t convertedLength;
+        std::uint16_t convertedLength;  // at most 65,535: a longer word is marked in part
+        std::uint16_t role;             // WordRoleNumber
         std::uint8_t wordSize;
         std::uint8_t jaSize;
         std::uint8_t enSize;  // kSameAsJa: the English detail is the Japanese one
@@ -111,6 +113,7 @@ private:
         WarningKind kind;
         bool intoPoint;
     };
+    static_assert(sizeof(Entry) == 32);
     std::vector<Entry> entries_;
     std::string texts_;
 };

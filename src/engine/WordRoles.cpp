@@ -1,5 +1,7 @@
 #include "engine/WordRoles.h"
 
+#include <iterator>
+
 #include "engine/Cp932Chars.h"
 
 namespace dotshift {
@@ -290,6 +292,28 @@ bool StartsParameterInput(int lCode)
 const WordRole& ParameterInputRole()
 {
     return kParameterInput;
+}
+
+std::uint16_t WordRoleNumber(const WordRole* role) noexcept
+{
+    // The table's rows by their place, the parameter-input role after them.
+    constexpr auto rows = static_cast<std::uint16_t>(std::size(kWordRoles));
+    if (role == nullptr) {
+        return kNoRole;
+    }
+    if (role == &kParameterInput) {
+        return rows;
+    }
+    return static_cast<std::uint16_t>(role - kWordRoles);
+}
+
+const WordRole* WordRoleNumbered(std::uint16_t number) noexcept
+{
+    constexpr auto rows = static_cast<std::uint16_t>(std::size(kWordRoles));
+    if (number < rows) {
+        return &kWordRoles[number];
+    }
+    return number == rows ? &kParameterInput : nullptr;
 }
 
 void LineRoles::ReadCodes(MachineKind machine, const LineContext& context, std::string_view line,

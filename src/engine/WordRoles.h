@@ -48,6 +48,11 @@ bool StartsParameterInput(int lCode);
 // The role every converted word has between the parameter-input G10 and G11.
 const WordRole& ParameterInputRole();
 
+// Every role as a small number, for warnings kept by the million: kNoRole for none.
+inline constexpr std::uint16_t kNoRole = 0xFFFF;
+std::uint16_t WordRoleNumber(const WordRole* role) noexcept;
+const WordRole* WordRoleNumbered(std::uint16_t number) noexcept;
+
 // The roles of the words of one line, by letter.
 class LineRoles {
 public:
