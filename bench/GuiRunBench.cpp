@@ -1,6 +1,7 @@
-// The desktop program's run end to end, offscreen: a generated program of 1,000,000 lines from
-// "開始" to the result viewer shown, beside dotshift-cli on the same file; peak memory; whether
-// the saved file equals the command line's; and the time from a "中止" press to the stop.
+// The desktop program's run end to end, offscreen: a generated program of 1,000,000 lines (or a
+// program given by its path) from "開始" to the result viewer shown, beside dotshift-cli on the
+// same file; peak memory; whether the saved file equals the command line's; and the time from a
+// "中止" press to the stop.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -156,11 +157,18 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+    // A number of lines to generate, or a program to take as it is.
+    const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool givenFile = !given.isEmpty() && QFileInfo(given).isFile();
+    const std::size_t lines =
+        argc > 1 && !givenFile ? std::strtoul(argv[1], nullptr, 10) : std::size_t{1000000};
 
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("program.nc"));
-    {
+    const QString source = givenFile ? given : dir.filePath(QStringLiteral("program.nc"));
+    if (givenFile) {
+        std::printf("program: %s, %.1f MB\n", qPrintable(given),
+                    static_cast<double>(QFileInfo(given).size()) / 1e6);
+    } else {
         const std::string text = bench::GenerateCamProgram(lines, false);
         QFile file(source);
         file.open(QIODevice::WriteOnly);
