@@ -255,6 +255,7 @@ void Reviewer::ReviewNotation(std::size_t lineNumber, std::string_view line, Tex
 
 void Reviewer::BeginPieces(std::string_view line, TextEncoding encoding)
 {
+    WarnKeptWords();  // before the line's own findings, which its pieces may forget
     // A line reviewed whole is examined when it has a word or a G; a feed mode needs a G.
     piecesContext_ = ExamineLine(line, encoding, lineBytes_);
     changedCountBeforePieces_ = changedCount_;
@@ -306,6 +307,9 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
     // Read in the encoding the line was converted in: a program's encoding may be decided only
     // after its first lines.
     const TextEncoding encoding = EncodingOf(converter);
+    if (!kept_.empty() && changedCount_ > 0) {
+        WarnKeptWords();  // the file's first change was on the line before
+    }
     const std::size_t warningsBefore = warnings_.size();
     if (MayHoldNotationHazard(line)) {
         ReviewNotation(lineNumber, line, encoding);
@@ -409,6 +413,7 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
     const std::size_t count = converter.ConvertedWordCount();
     const std::size_t keptCount = converter.KeptWordLetters().size();
     changedCount_ += count;
+    const std::size_t wordWarningsFrom = warnings_.size();
     // Most words need nothing but the commonest proof (and their mark); the others go the long way.
     const bool plainLine = !keepChanges_ && !context.macro && !context.dwell &&
                            !modes_.parameterInput && !lineRoles_.Any() && !context.comment;
@@ -445,6 +450,7 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
                    Trimmed(newNumber), context, proven, InComment(converted.letter));
     }
 
+    const std::size_t mixedFrom = warnings_.size();
     for (std::size_t n = keptCount; n-- > 0;) {
         const std::size_t letter = pieceBegin + converter.KeptWordLetters()[n];
         std::size_t end = letter + 1;
@@ -459,20 +465,39 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
             (!intoPoint && NeverALength(RoleOf(line[letter], context)))) {
             continue;
         }
-        kept_.Add(lineNumber, letter + 1, line[letter] + std::string(number), WarningKind::Mixed);
+        // Once a word of the file changed, a word kept is "mixed" at once: only those before
+        // the first change wait, so that a long program's memory does not grow with them.
+        const std::string word = line[letter] + std::string(number);
+        if (changedCount_ > 0) {
+            warnings_.Add(lineNumber, letter + 1, word, WarningKind::Mixed);
+            ++warningCount_;
+        } else {
+            kept_.Add(lineNumber, letter + 1, word, WarningKind::Mixed);
+        }
     }
+    if (mixedFrom != warnings_.size() && mixedFrom != wordWarningsFrom) {
+        // The words' warnings in reading order, the "mixed" ones among the others.
+        warnings_.MergeByColumn(wordWarningsFrom, mixedFrom);
+    }
+}
+
+void Reviewer::WarnKeptWords()
+{
+    // Every word kept so far is "mixed" once a word of the file changed.
+    if (changedCount_ == 0 || kept_.empty()) {
+        return;
+    }
+    const std::size_t before = warnings_.size();
+    warnings_.Append(kept_);
+    warningCount_ += kept_.size();
+    kept_.clear();
+    warnings_.SortByPlace(before);
 }
 
 void Reviewer::Finish()
 {
-    // Both the warnings so far and the words kept are in reading order: merged, not sorted.
-    const std::size_t before = warnings_.size();
-    if (changedCount_ > 0) {
-        warnings_.Append(kept_);
-        warningCount_ += kept_.size();
-    }
+    WarnKeptWords();
     kept_.clear();
-    warnings_.SortByPlace(before);
 }
 
 WarningList Reviewer::TakeWarnings()

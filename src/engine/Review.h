@@ -184,6 +184,8 @@ private:
         }
     }
     void ReadLineCodes(const LineContext& context, std::string_view line, TextEncoding encoding);
+    // The words kept before the file's first change become "mixed" warnings.
+    void WarnKeptWords();
     void ReviewNotation(std::size_t lineNumber, std::string_view line, TextEncoding encoding);
     // Whether the byte at `at` of the line being reviewed is inside a "( )" comment.
     bool InComment(std::size_t at) const;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ConversionStream.h"
 
@@ -49,7 +50,7 @@ TEST(ConversionStream, StoppedAfterALineWritesExactlyTheLinesUpToIt)
     std::string many;
     std::string manyConverted;
     for (int i = 0; i < 40000; ++i) {
-        many += "X1000Y2.5\r\n";  // Y2.5 is kept: "mixed" once the whole file is known
+        many += "X1000Y2.5\r\n";  // Y2.5 is kept: "mixed", since X changes
         manyConverted += "X1.000Y2.5\r\n";
     }
     std::string longLine;
@@ -63,13 +64,14 @@ TEST(ConversionStream, StoppedAfterALineWritesExactlyTheLinesUpToIt)
         std::string input;
         std::size_t stopAfter;
         std::string expected;
+        std::size_t mixed;  // words already with a point, in a file where others changed
     };
     for (const auto& row :
-         {Row{"in the first batch", many, 3, manyConverted.substr(0, 3 * 12)},
-          Row{"batches later", many, 39999, manyConverted.substr(0, 39999 * 12)},
+         {Row{"in the first batch", many, 3, manyConverted.substr(0, 3 * 12), 3},
+          Row{"batches later", many, 39999, manyConverted.substr(0, 39999 * 12), 39999},
           Row{"after a long line", "X1\r\n" + longLine + "\r\nX2\r\n", 2,
-              "X0.001\r\n" + longConverted + "\r\n"},
-          Row{"after a line ended by a lone CR", "X1\rX2\rX3", 2, "X0.001\r\nX0.002\r\n"}}) {
+              "X0.001\r\n" + longConverted + "\r\n", 0},
+          Row{"after a line ended by a lone CR", "X1\rX2\rX3", 2, "X0.001\r\nX0.002\r\n", 0}}) {
         for (const std::size_t chunk : {std::size_t{7}, std::size_t{1} << 20}) {
             const Fed fed = Feed(row.input, chunk, row.stopAfter);
             EXPECT_FALSE(fed.failure) << row.name;
@@ -77,7 +79,8 @@ TEST(ConversionStream, StoppedAfterALineWritesExactlyTheLinesUpToIt)
             EXPECT_TRUE(fed.output == row.expected)
                 << row.name << ", chunks of " << chunk << ": " << fed.output.size() << " bytes, "
                 << row.expected.size() << " expected";
-            EXPECT_EQ(fed.warnings, 0u) << row.name;  // no file-wide finding on a part of it
+            // Once a word changed, a word kept is "mixed" as it comes, stopped or not.
+            EXPECT_EQ(fed.warnings, row.mixed) << row.name;
         }
     }
     // Not stopped, the same program is whole, with its file-wide findings.
@@ -85,6 +88,37 @@ TEST(ConversionStream, StoppedAfterALineWritesExactlyTheLinesUpToIt)
     EXPECT_TRUE(whole.output == manyConverted);
     EXPECT_EQ(whole.lastLineSeen, 40000u);
     EXPECT_GT(whole.warnings, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A word already in the target notation is "mixed" only in a file where another word changed:
+// the words before the first change wait for it and then come first, those after it come as
+// they are found, and nothing is held to the end.
+TEST(ConversionStream, MixedWordsComeInLineOrderOnceAWordChanged)
+{
+    struct Row {
+        const char* program;
+        std::vector<std::size_t> mixedLines;
+    };
+    for (const auto& row : {Row{"X1.5\r\nX2.5\r\nX1000\r\nX3.5\r\nY4.5 X5\r\n", {1, 2, 4, 5}},
+                            Row{"X1.5\r\nX2.5\r\n", {}}, Row{"X1.5\r\nX2", {1}}}) {
+        std::vector<std::size_t> lines;
+        ReviewHooks hooks;
+        hooks.warning = [&](const ReviewWarning& warning) {
+            EXPECT_EQ(warning.kind, WarningKind::Mixed) << row.program;
+            lines.push_back(warning.line);
+        };
+        std::string output;
+        ConversionStream stream(
+            IntoPoint(), EolMode::CrLf, TextEncoding::Cp932,
+            [&](std::string_view bytes) { output += bytes; }, hooks);
+        stream.Feed(row.program);
+        EXPECT_FALSE(stream.Finish()) << row.program;
+        EXPECT_EQ(lines, row.mixedLines) << row.program;
+    }
 }
 
 }  // namespace
