@@ -1,5 +1,6 @@
 #include "app/ConversionRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -57,9 +58,28 @@ void StopRun(MainView& window, const std::string& message, const std::string& lo
 
 }  // namespace
 
-std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings)
+std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings,
+                          const std::array<std::size_t, kWarningKindCount>& byKind)
 {
-    return "変更 " + std::to_string(changedWords) + " 語、警告 " + std::to_string(warnings) + " 件";
+    std::string line =
+        "変更 " + std::to_string(changedWords) + " 語、警告 " + std::to_string(warnings) + " 件";
+    std::vector<std::pair<std::size_t, std::size_t>> found;  // count, kind
+    for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+        if (byKind[kind] > 0) {
+            found.emplace_back(byKind[kind], kind);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        line += i == 0 ? "（" : "、";
+        line += WarningKindCaption(static_cast<WarningKind>(found[i].second));
+        line += " " + std::to_string(found[i].first);
+    }
+    if (!found.empty()) {
+        line += "）";
+    }
+    return line;
 }
 
 std::string ProgressStatusText(std::size_t nextLine)
@@ -237,7 +257,8 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
     window.AppendLog(MachineKindLogLine(run->options.machine));
-    window.AppendLog(ReviewLogLine(run->changedWords, run->warningCount));
+    window.AppendLog(
+        ReviewLogLine(run->changedWords, run->warningCount, run->warnings.CountByKind()));
     window.SetStatusText("");
     RunDocument& document = window.SourceDocument();
     // The source is let go before the viewer builds its text: the converted text lives on there.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "app/PathRules.h"
+#include "engine/WarningKind.h"
 
 namespace dotshift {
 
@@ -22,8 +25,10 @@ void RequestAbort(MainView& window);
 // Whether the run has been aborted; on yes, tells the user and returns the window to idle.
 bool StopIfAborted(MainView& window);
 
-// The log's last line after a run: how many words changed and how many warnings there are.
-std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings);
+// The log's last line after a run: how many words changed and how many warnings there are, and
+// of the warnings how many of each kind, the most frequent first.
+std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings,
+                          const std::array<std::size_t, kWarningKindCount>& byKind = {});
 
 // The status text shown after a line: the number of the next line, at least four digits.
 std::string ProgressStatusText(std::size_t nextLine);

@@ -36,6 +36,8 @@ inline constexpr std::size_t kWarningKindCount =
 // "sequence", "increments-only", "parameter", "scale", "angle", "macro-call", "full-width",
 // "comma-point", "lowercase".
 std::string_view WarningKindName(WarningKind kind);
+// The kind as the desktop program names it: "丸め", "表記混在", "送り", ...
+std::string_view WarningKindCaption(WarningKind kind);
 // The kind of that stable name, if any.
 std::optional<WarningKind> WarningKindNamed(std::string_view name);
 

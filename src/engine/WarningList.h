@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -62,6 +63,15 @@ public:
     std::size_t ColumnOf(std::size_t i) const noexcept { return entries_[i].column; }
     WarningKind KindOf(std::size_t i) const noexcept { return entries_[i].kind; }
     std::size_t WordSizeOf(std::size_t i) const noexcept { return entries_[i].wordSize; }
+    // How many warnings of each kind, by the kind's number.
+    std::array<std::size_t, kWarningKindCount> CountByKind() const noexcept
+    {
+        std::array<std::size_t, kWarningKindCount> counts{};
+        for (const Entry& entry : entries_) {
+            ++counts[static_cast<std::size_t>(entry.kind)];
+        }
+        return counts;
+    }
     // Drops the warnings of that line.
     void EraseLine(std::size_t line);
     // Appends the other list's warnings.

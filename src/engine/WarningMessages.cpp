@@ -45,6 +45,47 @@ std::string_view WarningKindName(WarningKind kind)
     return "lowercase";
 }
 
+std::string_view WarningKindCaption(WarningKind kind)
+{
+    switch (kind) {
+        case WarningKind::Rounded:
+            return "丸め";
+        case WarningKind::Macro:
+            return "マクロ";
+        case WarningKind::Dwell:
+            return "ドウェル";
+        case WarningKind::FeedMode:
+            return "送りモード";
+        case WarningKind::Mixed:
+            return "表記混在";
+        case WarningKind::Digits:
+            return "桁数";
+        case WarningKind::Feed:
+            return "送り";
+        case WarningKind::Count:
+            return "回数・選択";
+        case WarningKind::Sequence:
+            return "シーケンス番号";
+        case WarningKind::IncrementsOnly:
+            return "整数指令";
+        case WarningKind::Parameter:
+            return "パラメータ";
+        case WarningKind::Scale:
+            return "倍率";
+        case WarningKind::Angle:
+            return "角度";
+        case WarningKind::MacroCall:
+            return "マクロ引数";
+        case WarningKind::FullWidth:
+            return "全角文字";
+        case WarningKind::CommaPoint:
+            return "カンマ";
+        case WarningKind::Lowercase:
+            break;
+    }
+    return "小文字";
+}
+
 std::optional<WarningKind> WarningKindNamed(std::string_view name)
 {
     for (std::size_t i = 0; i < kWarningKindCount; ++i) {

@@ -11,43 +11,7 @@ namespace {
 
 QString KindCaption(WarningKind kind)
 {
-    switch (kind) {
-        case WarningKind::Rounded:
-            return QStringLiteral("丸め");
-        case WarningKind::Macro:
-            return QStringLiteral("マクロ");
-        case WarningKind::Dwell:
-            return QStringLiteral("ドウェル");
-        case WarningKind::FeedMode:
-            return QStringLiteral("送りモード");
-        case WarningKind::Mixed:
-            return QStringLiteral("表記混在");
-        case WarningKind::Digits:
-            return QStringLiteral("桁数");
-        case WarningKind::Feed:
-            return QStringLiteral("送り");
-        case WarningKind::Count:
-            return QStringLiteral("回数・選択");
-        case WarningKind::Sequence:
-            return QStringLiteral("シーケンス番号");
-        case WarningKind::IncrementsOnly:
-            return QStringLiteral("整数指令");
-        case WarningKind::Parameter:
-            return QStringLiteral("パラメータ");
-        case WarningKind::Scale:
-            return QStringLiteral("倍率");
-        case WarningKind::Angle:
-            return QStringLiteral("角度");
-        case WarningKind::MacroCall:
-            return QStringLiteral("マクロ引数");
-        case WarningKind::FullWidth:
-            return QStringLiteral("全角文字");
-        case WarningKind::CommaPoint:
-            return QStringLiteral("カンマ");
-        case WarningKind::Lowercase:
-            break;
-    }
-    return QStringLiteral("小文字");
+    return QString::fromUtf8(WarningKindCaption(kind).data());
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(Run, ReviewWarningsReachTheResultWindow)
     ASSERT_EQ(window.review.warnings.size(), 1u);
     EXPECT_EQ(window.review.warnings[0].line, 1u);
     EXPECT_EQ(window.review.warnings[0].kind, WarningKind::Rounded);
-    EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件");
+    EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件（丸め 1）");
     EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X1235", "X1500"}));  // output unchanged
 }
 
@@ -447,6 +447,21 @@ TEST(OutputPath, FolderFieldGetsItsSeparator)
         EXPECT_EQ(OutputFolderPrefix(row.folder, *row.seps) + "name.ext", row.expected)
             << row.folder;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReviewLog, CountsTheWarningsOfEachKindMostFrequentFirst)
+{
+    std::array<std::size_t, kWarningKindCount> byKind{};
+    EXPECT_EQ(ReviewLogLine(3, 0, byKind), "変更 3 語、警告 0 件");
+    byKind[static_cast<std::size_t>(WarningKind::Feed)] = 1;
+    byKind[static_cast<std::size_t>(WarningKind::Mixed)] = 2077453;
+    byKind[static_cast<std::size_t>(WarningKind::Rounded)] = 1;
+    EXPECT_EQ(ReviewLogLine(27306, 2077455, byKind),
+              "変更 27306 語、警告 2077455 件（表記混在 2077453、丸め 1、送り 1）");
 }
 
 }  // namespace

@@ -589,7 +589,8 @@ private slots:
                 program.Click("startButton");
                 QTRY_VERIFY(program.Button("startButton")->isEnabled());
             }
-            QCOMPARE(logLine, QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件"));
+            QCOMPARE(logLine,
+                     QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件（シーケンス番号 1）"));
 
             item(program, "mill")->trigger();
             item(program, "mill")->trigger();  // a click on the checked item keeps it
