@@ -30,11 +30,14 @@ if [ ! -s "$program" ]; then
     fi
   done
   : > "$program"
-  while [ "$(wc -l < "$program")" -lt 1000000 ]; do
+  lines=0
+  while [ "$lines" -lt 1000000 ]; do
     for file in "${files[@]}"; do
       cat "$file" >> "$program"
       # a file that does not end with a line break gets one, so that files do not run together
       [ -z "$(tail -c 1 "$file")" ] || printf '\r\n' >> "$program"
+      lines=$((lines + $(wc -l < "$file") + 1))
+      [ "$lines" -lt 1000000 ] || break
     done
   done
 fi

@@ -96,6 +96,9 @@ public:
     {
         keepMarks_ = on;
         marks_.ReserveFor(programBytes);
+        // A word takes at least two bytes and a blank or letter after it; its text at most its
+        // own bytes and the shortened details of the few kinds that have them.
+        warnings_.Reserve(programBytes / 3, programBytes + programBytes / 4);
     }
     ChangeMarks TakeMarks() { return std::exchange(marks_, {}); }
     // The room SetKeepMarks reserved, block by block (ChangeMarks::VisitReservedBlocks).

@@ -50,8 +50,14 @@ public:
         return static_cast<std::size_t>(entries_[i].line);
     }
     void clear() noexcept;
-    // Room for that many more warnings.
-    void reserve(std::size_t more) { entries_.reserve(entries_.size() + more); }
+    // Room for that many more warnings and bytes of their texts, so that a long list is never
+    // moved as it grows (two million warnings would need room for twice their size at each
+    // doubling); room not touched costs no memory.
+    void Reserve(std::size_t warnings, std::size_t textBytes)
+    {
+        entries_.reserve(entries_.size() + warnings);
+        texts_.reserve(texts_.size() + textBytes);
+    }
 
     // Where warning i's word stands in the converted line (ReviewWarning::convertedColumn).
     void SetConvertedPlace(std::size_t i, std::size_t column, std::size_t length) noexcept
