@@ -56,7 +56,8 @@ constexpr WordRole kWordRoles[] = {
      "P and Q are the first and last sequence numbers of the shape",
      "旋盤の複合形固定サイクル (G70～G73、P と Q のブロック)",
      "P と Q は形状の最初と最後のシーケンス番号です"},
-    // A lathe manual's specification page: R in the first block of G73 counts the divisions.
+    // A lathe control manual's table of G-code arguments: R in the first block of G73 counts the
+    // divisions.
     {kReadOnLathes, kG73, "R", "", "XYZPQ", kCount,
      "lathe pattern repeating cycle (G73, first block)", "R is the number of divisions",
      "旋盤の閉ループ切削サイクル (G73、1 ブロック目)", "R は分割回数です"},
