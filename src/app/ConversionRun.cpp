@@ -58,11 +58,11 @@ void StopRun(MainView& window, const std::string& message, const std::string& lo
 
 }  // namespace
 
-std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings,
-                          const std::array<std::size_t, kWarningKindCount>& byKind)
+std::vector<std::string> ReviewLogLines(std::size_t changedWords, std::size_t warnings,
+                                        const std::array<std::size_t, kWarningKindCount>& byKind)
 {
-    std::string line =
-        "変更 " + std::to_string(changedWords) + " 語、警告 " + std::to_string(warnings) + " 件";
+    std::vector<std::string> lines{"変更 " + std::to_string(changedWords) + " 語、警告 " +
+                                   std::to_string(warnings) + " 件"};
     std::vector<std::pair<std::size_t, std::size_t>> found;  // count, kind
     for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
         if (byKind[kind] > 0) {
@@ -71,15 +71,12 @@ std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings,
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        line += i == 0 ? "（" : "、";
-        line += WarningKindCaption(static_cast<WarningKind>(found[i].second));
-        line += " " + std::to_string(found[i].first);
+    // A line of its own for each kind: the log pane is narrow.
+    for (const auto& [count, kind] : found) {
+        lines.push_back("  " + std::string(WarningKindCaption(static_cast<WarningKind>(kind))) +
+                        " " + std::to_string(count));
     }
-    if (!found.empty()) {
-        line += "）";
-    }
-    return line;
+    return lines;
 }
 
 std::string ProgressStatusText(std::size_t nextLine)
@@ -257,8 +254,10 @@ void EndConversion(const std::shared_ptr<Run>& run)
     window.SetProgressPosition(0);
     window.AppendLog(kLogDone);
     window.AppendLog(MachineKindLogLine(run->options.machine));
-    window.AppendLog(
-        ReviewLogLine(run->changedWords, run->warningCount, run->warnings.CountByKind()));
+    for (const std::string& line :
+         ReviewLogLines(run->changedWords, run->warningCount, run->warnings.CountByKind())) {
+        window.AppendLog(line);
+    }
     window.SetStatusText("");
     RunDocument& document = window.SourceDocument();
     // The source is let go before the viewer builds its text: the converted text lives on there.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/PathRules.h"
 #include "engine/WarningKind.h"
@@ -25,10 +26,11 @@ void RequestAbort(MainView& window);
 // Whether the run has been aborted; on yes, tells the user and returns the window to idle.
 bool StopIfAborted(MainView& window);
 
-// The log's last line after a run: how many words changed and how many warnings there are, and
-// of the warnings how many of each kind, the most frequent first.
-std::string ReviewLogLine(std::size_t changedWords, std::size_t warnings,
-                          const std::array<std::size_t, kWarningKindCount>& byKind = {});
+// The log's last lines after a run: how many words changed and how many warnings there are, then
+// how many warnings of each kind, the most frequent first.
+std::vector<std::string> ReviewLogLines(
+    std::size_t changedWords, std::size_t warnings,
+    const std::array<std::size_t, kWarningKindCount>& byKind = {});
 
 // The status text shown after a line: the number of the next line, at least four digits.
 std::string ProgressStatusText(std::size_t nextLine);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -305,7 +306,8 @@ TEST_F(Run, ReviewWarningsReachTheResultWindow)
     ASSERT_EQ(window.review.warnings.size(), 1u);
     EXPECT_EQ(window.review.warnings[0].line, 1u);
     EXPECT_EQ(window.review.warnings[0].kind, WarningKind::Rounded);
-    EXPECT_EQ(window.log.back(), "変更 2 語、警告 1 件（丸め 1）");
+    EXPECT_EQ(window.log.back(), "  丸め 1");
+    EXPECT_EQ(window.log[window.log.size() - 2], "変更 2 語、警告 1 件");
     EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"X1235", "X1500"}));  // output unchanged
 }
 
@@ -327,8 +329,15 @@ TEST_F(Run, ReviewReadsTheProgramForTheStoredMachineKind)
         EXPECT_TRUE(window.messages.empty()) << row.stored;
         EXPECT_TRUE(window.questions.empty()) << row.stored;
         EXPECT_EQ(window.review.warnings.size(), row.warnings) << row.stored;
-        ASSERT_GE(window.log.size(), 2u) << row.stored;
-        EXPECT_EQ(window.log[window.log.size() - 2], row.machineLine) << row.stored;
+        // The machine's line comes right before the counts, which the kinds' lines follow.
+        const auto counts =
+            std::find_if(window.log.begin(), window.log.end(),
+                         [](const std::string& line) { return line.starts_with("変更 "); });
+        ASSERT_NE(counts, window.log.begin()) << row.stored;
+        ASSERT_NE(counts, window.log.end()) << row.stored;
+        EXPECT_EQ(*(counts - 1), row.machineLine) << row.stored;
+        EXPECT_EQ(window.log.end() - counts, static_cast<std::ptrdiff_t>(1 + row.warnings))
+            << row.stored;
         EXPECT_EQ(LinesOf(window.resultDocument), (Lines{"G70P10Q0.020", "X0.001"})) << row.stored;
     }
 }
@@ -456,12 +465,13 @@ namespace {
 TEST(ReviewLog, CountsTheWarningsOfEachKindMostFrequentFirst)
 {
     std::array<std::size_t, kWarningKindCount> byKind{};
-    EXPECT_EQ(ReviewLogLine(3, 0, byKind), "変更 3 語、警告 0 件");
+    EXPECT_EQ(ReviewLogLines(3, 0, byKind), (Lines{"変更 3 語、警告 0 件"}));
     byKind[static_cast<std::size_t>(WarningKind::Feed)] = 1;
     byKind[static_cast<std::size_t>(WarningKind::Mixed)] = 2077453;
     byKind[static_cast<std::size_t>(WarningKind::Rounded)] = 1;
-    EXPECT_EQ(ReviewLogLine(27306, 2077455, byKind),
-              "変更 27306 語、警告 2077455 件（表記混在 2077453、丸め 1、送り 1）");
+    EXPECT_EQ(
+        ReviewLogLines(27306, 2077455, byKind),
+        (Lines{"変更 27306 語、警告 2077455 件", "  表記混在 2077453", "  丸め 1", "  送り 1"}));
 }
 
 }  // namespace

@@ -590,7 +590,7 @@ private slots:
                 QTRY_VERIFY(program.Button("startButton")->isEnabled());
             }
             QCOMPARE(logLine,
-                     QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件（シーケンス番号 1）"));
+                     QStringLiteral("機械の種類: 旋盤|変更 1 語、警告 1 件|  シーケンス番号 1"));
 
             item(program, "mill")->trigger();
             item(program, "mill")->trigger();  // a click on the checked item keeps it
