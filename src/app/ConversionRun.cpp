@@ -63,18 +63,9 @@ std::vector<std::string> ReviewLogLines(std::size_t changedWords, std::size_t wa
 {
     std::vector<std::string> lines{"変更 " + std::to_string(changedWords) + " 語、警告 " +
                                    std::to_string(warnings) + " 件"};
-    std::vector<std::pair<std::size_t, std::size_t>> found;  // count, kind
-    for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
-        if (byKind[kind] > 0) {
-            found.emplace_back(byKind[kind], kind);
-        }
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
     // A line of its own for each kind: the log pane is narrow.
-    for (const auto& [count, kind] : found) {
-        lines.push_back("  " + std::string(WarningKindCaption(static_cast<WarningKind>(kind))) +
-                        " " + std::to_string(count));
+    for (const auto& [kind, count] : KindsByCount(byKind)) {
+        lines.push_back("  " + std::string(WarningKindCaption(kind)) + " " + std::to_string(count));
     }
     return lines;
 }

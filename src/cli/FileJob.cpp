@@ -20,6 +20,7 @@
 #include "cli/Messages.h"
 #include "cli/OutputFile.h"
 #include "cli/StreamConverter.h"
+#include "engine/WarningList.h"
 #include "files/AtomicFileWriter.h"
 #include "files/FileKind.h"
 
@@ -310,22 +311,14 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                 out.Error(index, s.first + more + " [" + kind + "]\n");
             }
             // Every kind found, printed or not, the most frequent first.
-            std::vector<std::pair<std::size_t, std::size_t>> found;
-            for (std::size_t kind = 0; kind < countByKind.size(); ++kind) {
-                if (countByKind[kind] > 0) {
-                    found.emplace_back(countByKind[kind], kind);
-                }
-            }
+            const auto found = KindsByCount(countByKind);
             if (found.empty() || !printWarnings) {
                 return;
             }
-            std::stable_sort(found.begin(), found.end(),
-                             [](const auto& a, const auto& b) { return a.first > b.first; });
             std::string line = shownName + ": warnings by kind:";
-            for (const auto& [count, kind] : found) {
-                line += (line.back() == ':' ? " " : ", ") +
-                        std::string(WarningKindName(static_cast<WarningKind>(kind))) + " " +
-                        std::to_string(count);
+            for (const auto& [kind, count] : found) {
+                line += (line.back() == ':' ? " " : ", ") + std::string(WarningKindName(kind)) +
+                        " " + std::to_string(count);
             }
             out.Error(index, line + "\n");
         };

@@ -29,6 +29,20 @@ std::uint8_t AppendShortened(std::string& texts, std::string_view text)
 
 }  // namespace
 
+std::vector<std::pair<WarningKind, std::size_t>> KindsByCount(
+    const std::array<std::size_t, kWarningKindCount>& byKind)
+{
+    std::vector<std::pair<WarningKind, std::size_t>> found;
+    for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+        if (byKind[kind] > 0) {
+            found.emplace_back(static_cast<WarningKind>(kind), byKind[kind]);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return found;
+}
+
 void WarningList::Add(std::size_t line, std::size_t column, std::string_view word, WarningKind kind,
                       const WarningDetail& detail)
 {

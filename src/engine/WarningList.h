@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/WarningKind.h"
@@ -33,6 +34,11 @@ struct ReviewWarning {
     std::string MessageJa() const { return MakeWarningMessages(kind, word, detail).ja; }
     std::string MessageEn() const { return MakeWarningMessages(kind, word, detail).en; }
 };
+
+// The kinds that have warnings, with their counts, the most frequent first (ties in the kinds'
+// order).
+std::vector<std::pair<WarningKind, std::size_t>> KindsByCount(
+    const std::array<std::size_t, kWarningKindCount>& byKind);
 
 // Warnings held compactly, since a program may have one for nearly every word: each as a few
 // numbers, its texts (the word and the details, at most a few dozen bytes each) in one block.
