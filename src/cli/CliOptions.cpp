@@ -254,6 +254,19 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                        "-j 1 converts one file after the other")
         ->type_name("N")
         ->check(CLI::Validator(CheckJobs, "1-" + std::to_string(kMostJobs)));
+    std::vector<std::string> verifyFiles;
+    auto* verify =
+        app.add_option("--verify", verifyFiles,
+                       "Convert nothing: prove that RESULT commands the values SOURCE does under\n"
+                       "the options (--to, --increment, --keep), word by word and exactly,\n"
+                       "whatever the spacing, trailing zeros, alignment and line breaks. Each\n"
+                       "difference is printed as RESULT:LINE:COLUMN: ...; exit 0 (the same; a\n"
+                       "value the conversion rounds to counts as the same and is listed as\n"
+                       "rounded), 4 (differs) or 1 (error). Example:\n"
+                       "--verify part.nc part_point.nc")
+            ->expected(2)
+            ->type_name("SOURCE RESULT");
+    verify->excludes(out)->excludes(outDir)->excludes(inPlace);
     app.add_option("FILE", options.inputs,
                    "NC programs to convert; none or - reads standard input");
 
@@ -265,6 +278,22 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
         }
         if (outDir->count() > 0 && options.outputDir.empty()) {
             throw CLI::ValidationError("--out-dir", "needs a folder, not ''");
+        }
+        if (verify->count() > 0) {
+            if (!options.inputs.empty()) {
+                throw CLI::ValidationError("--verify", "takes its two files; give no other FILE");
+            }
+            if (options.check) {
+                throw CLI::ValidationError("--verify", "cannot be combined with --check");
+            }
+            if (options.reportFile == "-") {
+                throw CLI::ValidationError("--report",
+                                           "- would mix the report into the findings on "
+                                           "standard output: give a file");
+            }
+            options.verify = true;
+            options.verifySource = verifyFiles.at(0);
+            options.verifyResult = verifyFiles.at(1);
         }
         if (options.outputFile == "-") {
             options.outputFile.clear();

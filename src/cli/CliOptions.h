@@ -26,6 +26,10 @@ struct CliOptions {
     bool check = false;      // convert and review, write nothing
     std::string reportFile;  // --report: JSON Lines of changed words and warnings; "-" stdout
     unsigned jobs = 1;       // files converted at once
+    // --verify SOURCE RESULT: prove that RESULT commands SOURCE's values; converts nothing.
+    bool verify = false;
+    std::string verifySource;
+    std::string verifyResult;
 };
 
 // The outcome of reading the command line: options to run with, or an exit status to end with

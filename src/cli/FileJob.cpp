@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "cli/EncodingScan.h"
+#include "cli/JsonText.h"
 #include "cli/Messages.h"
 #include "cli/OutputFile.h"
+#include "cli/SourceFile.h"
 #include "cli/StreamConverter.h"
 #include "engine/WarningList.h"
 #include "files/AtomicFileWriter.h"
@@ -27,147 +29,6 @@
 namespace dotshift::cli {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ > 2) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Opens a source for reading, or says why it cannot be read. Only a regular file is a source:
-// opening a FIFO would wait for a writer, and a device may never end. The file is looked at
-// before it is opened, and once more after, in case it was swapped in between.
-int OpenSource(const std::string& path, std::string& problem)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        problem = std::strerror(errno);
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = files::NotARegularFileReason(info.st_mode);
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return -1;
-    }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = files::NotARegularFileReason(info.st_mode);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The length of a valid UTF-8 sequence at the start of `text`, or 0 when none starts there.
-std::size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text.substr(at));
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; a byte that is not part of
-// valid UTF-8 (a CP932 file name) as U+FFFD, so that every line is valid JSON.
-std::string JsonString(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string json = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            json += "\\u00";
-            json += kHex[byte >> 4];
-            json += kHex[byte & 15];
-        } else if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text.substr(at));
-            if (length == 0) {
-                json += "\uFFFD";  // as UTF-8 bytes
-                ++at;
-            } else {
-                json.append(text.substr(at, length));
-                at += length;
-            }
-            continue;
-        } else {
-            json += c;
-        }
-        ++at;
-    }
-    return json + "\"";
-}
-
-// The report's "file" member, and for a name that is not UTF-8 its exact bytes in "file_hex".
-std::string JsonFileMembers(std::string_view name)
-{
-    std::string members = "\"file\":" + JsonString(name);
-    if (!IsUtf8(name)) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        members += ",\"file_hex\":\"";
-        for (const char c : name) {
-            const auto byte = static_cast<unsigned char>(c);
-            members += kHex[byte >> 4];
-            members += kHex[byte & 15];
-        }
-        members += '"';
-    }
-    return members;
-}
 
 // Whether a regular source changed while it was read: fewer or more bytes read to its end than it
 // had when it was opened (it was cut or grew), or written to meanwhile. `readToEnd` is false when
@@ -191,6 +52,9 @@ std::optional<std::string> ChangeWhileRead(int fd, const struct stat& atOpen, bo
            (readToEnd ? std::to_string(read) + " read, " : std::string()) +
            std::to_string(now.st_size) + " now)";
 }
+
+// A report's columns count the line's bytes (a pane counts characters): every object says so.
+constexpr const char* kColumnsInBytes = ",\"columns\":\"bytes\"";
 
 // Report lines go to the batch in pieces of this size, not one by one: a file may change
 // millions of words.
@@ -294,7 +158,8 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                 report("{" + jsonName + ",\"line\":" + std::to_string(warning.line) +
                        ",\"column\":" + std::to_string(warning.column) + ",\"word\":" +
                        JsonString(warning.word) + ",\"kind\":\"" + kind + "\",\"machine\":\"" +
-                       machine + "\",\"message\":" + JsonString(warning.MessageEn()) + "}\n");
+                       machine + "\",\"message\":" + JsonString(warning.MessageEn()) +
+                       kColumnsInBytes + "}\n");
             }
         };
         const auto printSummaries = [&] {
@@ -327,7 +192,7 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                 report("{" + jsonName + ",\"line\":" + std::to_string(change.line) +
                        ",\"column\":" + std::to_string(change.column) +
                        ",\"before\":" + JsonString(change.before) +
-                       ",\"after\":" + JsonString(change.after) + "}\n");
+                       ",\"after\":" + JsonString(change.after) + kColumnsInBytes + "}\n");
             };
         }
         StreamConverter converter(options.conversion, options.eol);

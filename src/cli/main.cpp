@@ -8,6 +8,7 @@
 
 #include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
+#include "cli/VerifyRun.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     const auto parsed = dotshift::cli::ParseCommandLine(argc, argv);
     if (!parsed.options) {
         return parsed.exitStatus;
+    }
+    if (parsed.options->verify) {
+        return dotshift::cli::RunVerify(*parsed.options, stdout, stderr);
     }
     return dotshift::cli::RunBatch(*parsed.options, stderr);
 }

@@ -173,7 +173,7 @@ TEST_F(Cli, WarningsShowALongWordShortened)
     const auto warning = report.find("{\"file\":\"long.nc\",\"line\":1,\"column\":1,\"word\":");
     ASSERT_NE(warning, std::string::npos) << report.substr(0, 300);
     const std::string warningLine = report.substr(warning, report.find('\n', warning) - warning);
-    EXPECT_LT(warningLine.size(), 400u);
+    EXPECT_LT(warningLine.size(), 500u);  // the word twice at 80 bytes, and the members
     EXPECT_NE(warningLine.find("\"word\":\"" + shown + "\""), std::string::npos) << warningLine;
     EXPECT_NE(report.find("\"before\":\"X1." + digits + "\""), std::string::npos);
 }
@@ -212,7 +212,8 @@ TEST_F(Cli, ReportLinesAreValidJsonForNamesThatAreNotUtf8)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "{\"file\":\"\xEF\xBF\xBD\x58\xEF\xBF\xBD\x65.nc\",\"file_hex\":\"83588365"
-              "2e6e63\",\"line\":1,\"column\":1,\"before\":\"X1250\",\"after\":\"X1.250\"}\n");
+              "2e6e63\",\"line\":1,\"column\":1,\"before\":\"X1250\",\"after\":\"X1.250\","
+              "\"columns\":\"bytes\"}\n");
 }
 
 }  // namespace

@@ -62,17 +62,17 @@ TEST_F(Cli, ReportListsEveryChangedWordAndWarningAsJsonLines)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(Read("review.jsonl"),
               "{\"file\":\"part.nc\",\"line\":2,\"column\":5,\"before\":\"X1.23456\",\"after\":"
-              "\"X1235\"}\n"
+              "\"X1235\",\"columns\":\"bytes\"}\n"
               "{\"file\":\"part.nc\",\"line\":2,\"column\":14,\"before\":\"F0.2\",\"after\":"
-              "\"F200\"}\n"
+              "\"F200\",\"columns\":\"bytes\"}\n"
               "{\"file\":\"part.nc\",\"line\":2,\"column\":5,\"word\":\"X1.23456\",\"kind\":"
               "\"rounded\",\"machine\":\"generic\",\"message\":\"X1.23456 was rounded: its value "
-              "changed by 0.00044\"}\n"
+              "changed by 0.00044\",\"columns\":\"bytes\"}\n"
               "{\"file\":\"part.nc\",\"line\":2,\"column\":14,\"word\":\"F0.2\",\"kind\":"
               "\"feed-mode\",\"machine\":\"generic\",\"message\":\"F0.2 converted while G95 (feed "
-              "per revolution) is in effect\"}\n"
+              "per revolution) is in effect\",\"columns\":\"bytes\"}\n"
               "{\"file\":\"part.nc\",\"line\":3,\"column\":1,\"before\":\"X2.5\",\"after\":"
-              "\"X2500\"}\n");
+              "\"X2500\",\"columns\":\"bytes\"}\n");
     // On standard output only where it cannot mix with the program.
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --report - part.nc").status, 2);
     EXPECT_EQ(Run("--to nopoint --increment 0.001 --check --report - part.nc").out,
