@@ -104,6 +104,15 @@ std::string WithThousands(std::uint64_t value)
 
 }  // namespace
 
+std::optional<std::string> ReadWholeFile(const std::string& path, BackgroundWork* work)
+{
+    const InputFile file(path);
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    return file.ReadAll(work);
+}
+
 std::optional<std::string> SourceProblem(const std::string& path)
 {
     const std::string cannotOpen = "ファイル " + EscapedForMessage(path) + " は開けません";

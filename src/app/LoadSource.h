@@ -8,6 +8,7 @@
 
 namespace dotshift {
 
+class BackgroundWork;
 class ProgramText;
 class MainView;
 
@@ -17,6 +18,10 @@ inline constexpr std::uint64_t kMaxSourceBytes = 256ull * 1024 * 1024;
 // Why the source at that path cannot be loaded (missing, unreadable, a folder, too large), as the
 // message to show; nothing when it can be.
 std::optional<std::string> SourceProblem(const std::string& path);
+
+// The whole of a regular file, progress and cancelling through `work`; nothing when it cannot be
+// read or the work was cancelled.
+std::optional<std::string> ReadWholeFile(const std::string& path, BackgroundWork* work = nullptr);
 
 // Reads the source into the window's document, off the window's thread: the whole file up to its
 // first zero byte. When that gives nothing (empty, first byte zero, unreadable), asks whether to

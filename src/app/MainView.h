@@ -47,6 +47,8 @@ struct ConversionReview {
     WarningList warnings;
     std::optional<ProofFailure> failure;
     ChangeMarks marks;  // where the converted words stand, and what they were
+    // A verification's: the text is a file as it stands on disk, shown with its findings.
+    bool nothingToSave = false;
 };
 
 // The main window as the run, source loading, the recent file list and the source selection see

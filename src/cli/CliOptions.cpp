@@ -32,7 +32,7 @@ std::bitset<kWarningKindCount> ShownKinds(std::string_view list, std::string& er
         }
         name.remove_prefix(name.starts_with('-') ? 1 : 0);
         const auto kind = WarningKindNamed(name);
-        if (!kind) {
+        if (!kind || IsVerifyKind(*kind)) {
             error = "'" + std::string(name) +
                     "' is no kind of warning (rounded, macro, dwell, feed-mode, mixed, digits, "
                     "feed, count, sequence, increments-only, parameter, scale, angle, macro-call, "

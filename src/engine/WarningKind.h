@@ -27,14 +27,28 @@ enum class WarningKind : std::uint8_t {
     FullWidth,       // a full-width character where the control reads only ASCII
     CommaPoint,      // a comma between the digits of a word
     Lowercase,       // an address letter in lower case
+    // Found by verifying a program against its source, never by the review of a conversion:
+    Differs,             // another value, another letter, or other bytes than the source's
+    MissingWord,         // a word of the source's line is not in this line
+    ExtraWord,           // a word of this line is not in the source's
+    MissingLine,         // a line of the source is not after this line
+    ExtraLine,           // this line is not in the source
+    RoundedAsConverted,  // the value converting rounds the source's to: the same
 };
 
 inline constexpr std::size_t kWarningKindCount =
-    static_cast<std::size_t>(WarningKind::Lowercase) + 1;
+    static_cast<std::size_t>(WarningKind::RoundedAsConverted) + 1;
+
+// Whether the kind is a finding of a verification rather than a warning of the review.
+constexpr bool IsVerifyKind(WarningKind kind)
+{
+    return kind >= WarningKind::Differs;
+}
 
 // The stable name: "rounded", "macro", "dwell", "feed-mode", "mixed", "digits", "feed", "count",
 // "sequence", "increments-only", "parameter", "scale", "angle", "macro-call", "full-width",
-// "comma-point", "lowercase".
+// "comma-point", "lowercase"; a verification's "differs", "missing-word", "extra-word",
+// "missing-line", "extra-line", "rounded-as-converted".
 std::string_view WarningKindName(WarningKind kind);
 // The kind as the desktop program names it: "丸め", "表記混在", "送り", ...
 std::string_view WarningKindCaption(WarningKind kind);

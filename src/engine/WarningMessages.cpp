@@ -40,9 +40,21 @@ std::string_view WarningKindName(WarningKind kind)
         case WarningKind::CommaPoint:
             return "comma-point";
         case WarningKind::Lowercase:
+            return "lowercase";
+        case WarningKind::Differs:
+            return "differs";
+        case WarningKind::MissingWord:
+            return "missing-word";
+        case WarningKind::ExtraWord:
+            return "extra-word";
+        case WarningKind::MissingLine:
+            return "missing-line";
+        case WarningKind::ExtraLine:
+            return "extra-line";
+        case WarningKind::RoundedAsConverted:
             break;
     }
-    return "lowercase";
+    return "rounded-as-converted";
 }
 
 std::string_view WarningKindCaption(WarningKind kind)
@@ -81,9 +93,21 @@ std::string_view WarningKindCaption(WarningKind kind)
         case WarningKind::CommaPoint:
             return "カンマ";
         case WarningKind::Lowercase:
+            return "小文字";
+        case WarningKind::Differs:
+            return "値の違い";
+        case WarningKind::MissingWord:
+            return "語の欠落";
+        case WarningKind::ExtraWord:
+            return "余分な語";
+        case WarningKind::MissingLine:
+            return "行の欠落";
+        case WarningKind::ExtraLine:
+            return "余分な行";
+        case WarningKind::RoundedAsConverted:
             break;
     }
-    return "小文字";
+    return "丸め (一致)";
 }
 
 std::optional<WarningKind> WarningKindNamed(std::string_view name)
@@ -194,6 +218,28 @@ WarningMessages MakeWarningMessages(WarningKind kind, std::string_view word,
                             "受け付けない制御装置もあります"}),
                     Joined({"address letter ", word, " in lower case at column ", column,
                             ": it is not converted, and some controls refuse it"})};
+        // A verification's findings: `word` is what this program has (the source's, where this
+        // one has nothing), `ja` the source's, `en` the source's line number.
+        case WarningKind::Differs:
+            return {Joined({word, " は元のプログラム ", en, " 行目の ", ja, " と違います"}),
+                    Joined({word, " here, ", ja, " from the source line ", en})};
+        case WarningKind::MissingWord:
+            return {Joined({"元のプログラム ", en, " 行目の ", ja, " がこの行にありません"}),
+                    Joined({"nothing here, ", ja, " from the source line ", en})};
+        case WarningKind::ExtraWord:
+            return {Joined({word, " は元のプログラム ", en, " 行目にありません"}),
+                    Joined({word, " here, nothing from the source line ", en})};
+        case WarningKind::MissingLine:
+            return {Joined({"元のプログラム ", en, " 行目 (", ja, ") がこの行の後にありません"}),
+                    Joined({"nothing after this line, ", ja, " from the source line ", en})};
+        case WarningKind::ExtraLine:
+            return {Joined({"この行 (", word, ") は元のプログラムにありません"}),
+                    Joined({word, " here, no line in the source"})};
+        case WarningKind::RoundedAsConverted:
+            return {Joined({word, " は元のプログラム ", en, " 行目の ", ja,
+                            " を変換で丸めた値です (一致)"}),
+                    Joined({word, " here is ", ja, " from the source line ", en,
+                            " rounded as converting rounds it"})};
     }
     return {std::string(word), std::string(word)};
 }

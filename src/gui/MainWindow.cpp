@@ -33,6 +33,8 @@
 #include "app/RecentFileList.h"
 #include "app/RefusedCharacters.h"
 #include "app/SelectSourceFile.h"
+#include "gui/VerifyCommand.h"
+#include "app/ProgramVerification.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsFileReader.h"
 #include "gui/Controls.h"
@@ -291,6 +293,20 @@ void MainWindow::BuildMenus()
         addAction(fileMenu, "desktopShortcutAction", QStringLiteral("ﾃﾞｨｽｸﾄｯﾌﾟにｼｮｰﾄｶｯﾄ作成"));
     QAction* sendTo = addAction(fileMenu, "sendToAction", QStringLiteral("SendTo(送る)に登録"));
     ConnectShortcutCommands(this, desktopShortcut, sendTo);
+    fileMenu->addSeparator();
+    // Taken once no run is on: a verification shows its outcome in the result window, as a run.
+    connect(addAction(fileMenu, "verifyAction", QStringLiteral("照合")), &QAction::triggered, this,
+            [this] {
+                WhenIdle(QString(), [this] {
+                    const auto programs = ChooseProgramsToVerify(*this, this, fileTypeList_);
+                    if (programs && !runActive_) {
+                        runActive_ = true;
+                        LockRunInputs(true);
+                        StartVerification(*this, programs->first, programs->second,
+                                          [this] { RunOver(); });
+                    }
+                });
+            });
     fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         recentFileItems_[i] = addAction(fileMenu, "", QString());

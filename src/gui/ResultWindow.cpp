@@ -180,9 +180,11 @@ void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
                             const std::string& outputPath, ConversionReview review,
                             std::unique_ptr<PaneDocumentBuilder> begun, std::function<void()> ready)
 {
-    builder_.reset();  // one still building an earlier text is dropped
+    builder_.reset();                    // one still building an earlier text is dropped
+    convertedPane_->setReadOnly(false);  // a read-only pane takes no text
     reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
+    nothingToSave_ = review.nothingToSave;
     document_ = std::move(converted);
     changeMarker_->SetMarks({}, nullptr);  // the marks of the text that is going
     joinedText_.clear();
@@ -224,7 +226,9 @@ void ResultWindow::TakeOver(bool built, const std::string& logUtf8, const std::s
     joinedText_ = std::string();
     changeMarker_->SetMarks(std::move(marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
-    saveButton_->setEnabled(true);
+    // A verified file is shown as it stands on disk: there is nothing to save, nor to edit.
+    convertedPane_->setReadOnly(nothingToSave_);
+    saveButton_->setEnabled(!nothingToSave_);
     savedOnce_ = false;
     setWindowModified(false);
     statusBar_->clearMessage();

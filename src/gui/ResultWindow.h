@@ -99,6 +99,7 @@ private:
     std::unique_ptr<PaneDocumentBuilder> builder_;  // the last hand-over's
     std::string outputPath_;
     std::optional<ProofFailure> proofFailure_;
+    bool nothingToSave_ = false;  // a verified file's
 
     QLabel* outputPathLabel_ = nullptr;
     QTabWidget* tabs_ = nullptr;
