@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTableView>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "gui/WarningGroupTable.h"
@@ -32,7 +32,7 @@ QString KindCaption(WarningKind kind)
 
 ReviewPanel::ReviewPanel(QWidget* parent)
     : QWidget(parent),
-      kindButton_(new QToolButton(this)),
+      kindButton_(new QPushButton(this)),
       kindMenu_(new QMenu(this)),
       summary_(new QLabel(this)),
       list_(new QTableView(this)),
@@ -42,8 +42,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
     kindButton_->setObjectName(QStringLiteral("kindFilterButton"));
     kindButton_->setText(QStringLiteral("表示する種類"));
     kindButton_->setAccessibleName(QStringLiteral("表示する種類"));
-    kindButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    kindButton_->setPopupMode(QToolButton::InstantPopup);
+    kindButton_->setAutoDefault(false);
     kindButton_->setMenu(kindMenu_);
     summary_->setObjectName(QStringLiteral("reviewSummary"));
 
@@ -67,6 +66,7 @@ ReviewPanel::ReviewPanel(QWidget* parent)
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(8);
     bar->addWidget(kindButton_);
     bar->addWidget(summary_, 1);
     auto* layout = new QVBoxLayout(this);

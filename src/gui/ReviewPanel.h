@@ -11,7 +11,7 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QTableView;
-class QToolButton;
+class QPushButton;
 
 namespace dotshift {
 
@@ -66,7 +66,7 @@ private:
     void RenewRowHeader();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QToolButton* kindButton_;
+    QPushButton* kindButton_;
     QMenu* kindMenu_;
     QLabel* summary_;
     QTableView* list_;

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QAction>
 #include <QtTest>
 
@@ -317,7 +316,7 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 2 + kLines);
 
         // A kind left out (the 表示する種類 menu) is neither listed nor visited.
-        auto* kinds = view_->findChild<QToolButton*>(QStringLiteral("kindFilterButton"));
+        auto* kinds = view_->findChild<QPushButton*>(QStringLiteral("kindFilterButton"));
         QAction* mixed = nullptr;
         for (QAction* item : kinds->menu()->actions()) {
             if (item->text() == QStringLiteral("表記混在 (1,500)")) {
