@@ -15,6 +15,7 @@
 #include "engine/Review.h"
 #include "engine/TextEncoding.h"
 #include "gui/ChangeMarker.h"
+#include "gui/PaneEditTracker.h"
 #include "gui/TextPane.h"
 
 using namespace dotshift;
@@ -53,7 +54,8 @@ void BM_MarkOneLongLine(benchmark::State& state)
     const std::string utf8 = DecodeToUtf8(longLine.text.Line(0), TextEncoding::Cp932);
     QsciScintilla* pane = TextPane::Create(nullptr, QStringLiteral("convertedPane"), 10);
     pane->resize(480, 320);
-    auto* marker = new ChangeMarker(pane);
+    auto* edits = new PaneEditTracker(pane);
+    auto* marker = new ChangeMarker(pane, edits);
     for (auto _ : state) {
         state.PauseTiming();
         TextPane::SetText(pane, utf8);  // no marks left from the iteration before

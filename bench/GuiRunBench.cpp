@@ -46,6 +46,21 @@ double PeakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The memory the process holds now (VmRSS), in megabytes; -1 where /proc is not there.
+double ResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
 // Asks a widget to repaint every 10 ms and records the largest time between two paints.
 class PaintGaps : public QObject {
 public:
@@ -220,7 +235,7 @@ int main(int argc, char** argv)
             toViewer = static_cast<double>(clock.nsecsElapsed()) / 1e9;
             gaps.Stop();
             view.Save();
-            view.reject();
+            view.findChild<QPushButton*>(QStringLiteral("backButton"))->click();  // 戻る
         }
     });
     poll.start(1);
@@ -229,6 +244,11 @@ int main(int argc, char** argv)
     runToEnd();
     gaps.Stop();
     poll.stop();
+    // Once the events of the closing are handled, before this program reads files of its own:
+    // what the result window held must be gone.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double afterBack = ResidentMegabytes();
     std::printf("start to viewer shown: %.2f s\n", toViewer);
     std::printf("cli on the same file: %.2f s (runs: %.2f, %.2f, %.2f s)\n", cli, cliRuns[0],
                 cliRuns[1], cliRuns[2]);
@@ -242,6 +262,7 @@ int main(int argc, char** argv)
         "before its last 50 ms: %.0f ms\n",
         gaps.LargestMs(), gaps.LargestMs(toViewer - 0.05));
     std::printf("peak memory: %.0f MB (%.0f MB before the window)\n", PeakMegabytes(), baseline);
+    std::printf("memory held after 戻る: %.0f MB\n", afterBack);
 
     // 2. Abort, pressed 100 ms into a run (which now takes a few hundred) and timed until the abort
     // message appears: once from the press being handled (a timer of the window's own), once from

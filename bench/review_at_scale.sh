@@ -54,5 +54,5 @@ grep "warnings by kind" "$work/check.err" || true
 
 if [ -x "$build/bench/gui_run_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/gui_run_bench" "$program" 2>/dev/null |
-    grep -E "start to viewer shown|peak memory" || true
+    grep -E "start to viewer shown|peak memory|after 戻る" || true
 fi

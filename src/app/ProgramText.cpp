@@ -23,6 +23,19 @@ void CheckSize(std::size_t bytes)
 
 }  // namespace
 
+ProgramText& ProgramText::operator=(ProgramText&& other) noexcept
+{
+    if (this != &other) {
+        std::string().swap(bytes_);
+        bytes_ = std::move(other.bytes_);
+        starts_ = std::move(other.starts_);
+        allBreaksCrLf_ = other.allBreaksCrLf_;
+        endsWithBreak_ = other.endsWithBreak_;
+        encoding_ = other.encoding_;
+    }
+    return *this;
+}
+
 ProgramText ProgramText::FromBytes(std::string bytes, const std::function<bool()>& keepGoing)
 {
     CheckSize(bytes.size());

@@ -21,6 +21,12 @@ class Document;
 class ProgramText {
 public:
     ProgramText() = default;
+    ProgramText(const ProgramText&) = default;
+    ProgramText(ProgramText&&) noexcept = default;
+    ProgramText& operator=(const ProgramText&) = default;
+    // The text held before goes, room and all: a std::string keeps its room when a short one
+    // is moved over it, and `text = ProgramText{}` would keep a million-line text's memory.
+    ProgramText& operator=(ProgramText&& other) noexcept;
 
     // Takes the bytes as they are and finds their lines. `keepGoing`, when given, is asked now
     // and then; once it says no, the text ends where the search for lines stopped.

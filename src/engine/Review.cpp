@@ -19,6 +19,17 @@ namespace dotshift {
 
 using namespace proof;
 
+ChangeMarks& ChangeMarks::operator=(ChangeMarks&& other) noexcept
+{
+    if (this != &other) {
+        std::string().swap(before_);
+        marks_ = std::move(other.marks_);
+        beforeEnds_ = std::move(other.beforeEnds_);
+        before_ = std::move(other.before_);
+    }
+    return *this;
+}
+
 void ChangeMarks::Add(std::size_t line, std::size_t column, std::size_t length, char letter,
                       std::string_view number)
 {

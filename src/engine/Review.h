@@ -32,6 +32,14 @@ struct ChangedWord {
 // million-line program has millions of them.
 class ChangeMarks {
 public:
+    ChangeMarks() = default;
+    ChangeMarks(const ChangeMarks&) = default;
+    ChangeMarks(ChangeMarks&&) noexcept = default;
+    ChangeMarks& operator=(const ChangeMarks&) = default;
+    // The marks held before go, room and all (a std::string keeps its room when a short one is
+    // moved over it).
+    ChangeMarks& operator=(ChangeMarks&& other) noexcept;
+
     struct Mark {
         std::uint32_t line;    // from 0
         std::uint32_t column;  // byte offset of the address letter in the converted line

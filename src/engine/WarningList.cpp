@@ -88,6 +88,16 @@ ReviewWarning WarningList::operator[](std::size_t i) const noexcept
     return warning;
 }
 
+WarningList& WarningList::operator=(WarningList&& other) noexcept
+{
+    if (this != &other) {
+        std::string().swap(texts_);
+        entries_ = std::move(other.entries_);
+        texts_ = std::move(other.texts_);
+    }
+    return *this;
+}
+
 void WarningList::clear() noexcept
 {
     entries_.clear();

@@ -45,6 +45,14 @@ std::vector<std::pair<WarningKind, std::size_t>> KindsByCount(
 // Two million warnings take tens of megabytes.
 class WarningList {
 public:
+    WarningList() = default;
+    WarningList(const WarningList&) = default;
+    WarningList(WarningList&&) noexcept = default;
+    WarningList& operator=(const WarningList&) = default;
+    // The warnings held before go, room and all (a std::string keeps its room when a short one
+    // is moved over it).
+    WarningList& operator=(WarningList&& other) noexcept;
+
     // Texts longer than 80 bytes are cut as messages show them (Shortened).
     void Add(std::size_t line, std::size_t column, std::string_view word, WarningKind kind,
              const WarningDetail& detail = {});

@@ -6,8 +6,10 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/ProgramText.h"
+#include "gui/PaneEditTracker.h"
 #include "engine/TextEncoding.h"
 
 namespace dotshift {
@@ -19,7 +21,8 @@ constexpr int kDwellMs = 400;
 
 }  // namespace
 
-ChangeMarker::ChangeMarker(QsciScintilla* pane) : QObject(pane), pane_(pane)
+ChangeMarker::ChangeMarker(QsciScintilla* pane, const PaneEditTracker* edits)
+    : QObject(pane), pane_(pane), edits_(edits)
 {
     pane_->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, kIndicator,
                          QsciScintillaBase::INDIC_ROUNDBOX);
@@ -29,8 +32,6 @@ ChangeMarker::ChangeMarker(QsciScintilla* pane) : QObject(pane), pane_(pane)
     connect(pane_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { MarkVisibleLines(); });
     connect(pane_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { MarkVisibleLines(); });
-    connect(pane_, &QsciScintilla::modificationChanged, this,
-            [this](bool modified) { frozen_ = frozen_ || modified; });
     connect(pane_, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int x, int y) {
         const QString before = BeforeAt(position);
         if (!before.isEmpty()) {
@@ -46,26 +47,37 @@ void ChangeMarker::SetMarks(ChangeMarks marks, const ProgramText* document)
 {
     marks_ = std::move(marks);
     document_ = document;
-    frozen_ = false;
-    markedLines_.assign(document_ != nullptr ? document_->LineCount() : 0, false);
+    if (document_ == nullptr) {
+        std::vector<bool>().swap(markedLines_);  // its room too
+    } else {
+        markedLines_.assign(document_->LineCount(), false);
+    }
     MarkVisibleLines();
 }
 
 void ChangeMarker::MarkVisibleLines()
 {
-    if (frozen_ || document_ == nullptr || marks_.Count() == 0) {
+    // In the middle of an edit the lines may have moved before the edit is recorded: the next
+    // update comes after it.
+    if (document_ == nullptr || marks_.Count() == 0 || !edits_->UpToDate()) {
         return;
     }
     const auto first =
         static_cast<std::size_t>(pane_->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
     const auto onScreen =
         static_cast<std::size_t>(pane_->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) + 2;
-    const std::size_t last = std::min(first + onScreen, markedLines_.size());
+    const auto paneLines =
+        static_cast<std::size_t>(pane_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    const std::size_t last = std::min(first + onScreen, paneLines);
+    const LineEditMap& edits = edits_->Edits();
     pane_->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kIndicator);
-    for (std::size_t line = first; line < last; ++line) {
-        if (markedLines_[line]) {
+    for (std::size_t paneLine = first; paneLine < last; ++paneLine) {
+        const std::optional<std::size_t> converted =
+            edits.Empty() ? std::optional(paneLine) : edits.Backward(paneLine);
+        if (!converted || *converted >= markedLines_.size() || markedLines_[*converted]) {
             continue;
         }
+        const std::size_t line = *converted;
         markedLines_[line] = true;
         const auto [begin, end] = marks_.OnLines(line, line + 1);
         if (begin == end) {
@@ -77,7 +89,7 @@ void ChangeMarker::MarkVisibleLines()
         // the line's start for every mark made a long line cost the square of its words.
         const std::string_view bytes = document_->Line(line);
         const long lineStart = pane_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                                    static_cast<unsigned long>(line));
+                                                    static_cast<unsigned long>(paneLine));
         std::size_t decodedBytes = 0;  // of the line, decoded so far
         std::size_t column = 0;        // their length in UTF-8
         for (std::size_t i = begin; i < end; ++i) {

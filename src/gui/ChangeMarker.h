@@ -12,13 +12,16 @@ namespace dotshift {
 
 class ProgramText;
 
+class PaneEditTracker;
+
 // Marks the converted words in a text pane and shows, when the mouse rests on one, the word as it
 // was before. Only the lines that come into sight are marked, so a million-line program costs
-// nothing up front; once the user edits the text, no further lines are marked (the places may
-// have moved), while marks already set move with the text.
+// nothing up front. After edits, a line that comes into sight is traced back through them to the
+// converted line it is (lines edited since are not marked); marks already set move with the text.
 class ChangeMarker : public QObject {
 public:
-    explicit ChangeMarker(QsciScintilla* pane);
+    // `edits` follows the pane's edits; it must outlive the marker.
+    ChangeMarker(QsciScintilla* pane, const PaneEditTracker* edits);
 
     // The marks of the converted document shown in the pane; the document must outlive them.
     void SetMarks(ChangeMarks marks, const ProgramText* document);
@@ -32,8 +35,8 @@ private:
     QsciScintilla* pane_;
     ChangeMarks marks_;
     const ProgramText* document_ = nullptr;
-    std::vector<bool> markedLines_;
-    bool frozen_ = false;
+    const PaneEditTracker* edits_;
+    std::vector<bool> markedLines_;  // by converted line
 };
 
 }  // namespace dotshift

@@ -120,6 +120,8 @@ bool PaneDocumentBuilder::FinishNow()
 
 bool PaneDocumentBuilder::PutIntoPane()
 {
+    // The last piece decoded may be most of the text: it goes now, not with the builder.
+    std::string().swap(storage_);
     if (failed_ || !documentMade_) {
         return false;
     }

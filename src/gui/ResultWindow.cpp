@@ -15,14 +15,17 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "engine/Cp932.h"
 #include "engine/EditedText.h"
 #include "engine/TextEncoding.h"
 #include "platform/FileWriter.h"
+#include "platform/FreeMemory.h"
 #include "gui/ChangeMarker.h"
 #include "gui/Controls.h"
 #include "gui/JapaneseFonts.h"
+#include "gui/PaneEditTracker.h"
 #include "gui/ReviewPanel.h"
 #include "gui/TextPane.h"
 
@@ -81,8 +84,10 @@ ResultWindow::ResultWindow(AppSettings& settings, std::function<void()> clearMai
     logPane_->setAccessibleName(QStringLiteral("ログデータ"));
     tabs_->addTab(convertedPane_, QStringLiteral("変換データ"));
     tabs_->addTab(logPane_, QStringLiteral("ログデータ"));
-    changeMarker_ = new ChangeMarker(convertedPane_);
+    editTracker_ = new PaneEditTracker(convertedPane_);
+    changeMarker_ = new ChangeMarker(convertedPane_, editTracker_);
     reviewPanel_ = new ReviewPanel;
+    reviewPanel_->SetLineEdits(&editTracker_->Edits());
     tabs_->addTab(reviewPanel_, QStringLiteral("確認"));
     connect(reviewPanel_, &ReviewPanel::PlaceChosen, this,
             [this](int line, int column, int length) { ShowWord(line, column, length); });
@@ -149,13 +154,17 @@ std::unique_ptr<PaneDocumentBuilder> ResultWindow::BeginConvertedText(std::size_
 void ResultWindow::ShowWord(int line, int column, int length)
 {
     tabs_->setCurrentWidget(convertedPane_);
-    const int index = line - 1;
+    const auto lineIndex = static_cast<std::size_t>(std::max(line - 1, 0));
+    // Where the line stands now, after the edits since the text was put in.
+    const LineEditMap::Place place = editTracker_->Edits().Forward(lineIndex);
+    const int lastLine = std::max(
+        static_cast<int>(convertedPane_->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) - 1,
+        0);
+    const int index = std::min(static_cast<int>(place.line), lastLine);
     // The column counts the converted line's bytes, the pane holds UTF-8: the bytes before the
-    // word and the word's own are decoded to count them as the pane does. Once the text was
-    // edited, the line may no longer be the converted one: the caret then goes where it can.
-    const std::size_t lineIndex = static_cast<std::size_t>(std::max(index, 0));
-    if (!savedOnce_ && !convertedPane_->isModified() && lineIndex < document_.LineCount() &&
-        column > 0) {
+    // word and the word's own are decoded to count them as the pane does. A line edited since
+    // may no longer hold the word there: the caret then goes as near as it can.
+    if (!place.edited && lineIndex < document_.LineCount() && column > 0) {
         const std::string_view bytes = document_.Line(lineIndex);
         const std::size_t begin = std::min(static_cast<std::size_t>(column - 1), bytes.size());
         const std::size_t end =
@@ -170,7 +179,10 @@ void ResultWindow::ShowWord(int line, int column, int length)
         convertedPane_->SendScintilla(QsciScintillaBase::SCI_SETSEL,
                                       static_cast<unsigned long>(wordStart), wordEnd);
     } else {
-        convertedPane_->setCursorPosition(index, std::max(column - 1, 0));
+        // Within the line: an index past its end would go on into the next.
+        const int characters = static_cast<int>(
+            convertedPane_->text(index).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).size());
+        convertedPane_->setCursorPosition(index, std::min(std::max(column - 1, 0), characters));
     }
     convertedPane_->ensureLineVisible(index);
     convertedPane_->setFocus();
@@ -182,6 +194,7 @@ void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
 {
     builder_.reset();                    // one still building an earlier text is dropped
     convertedPane_->setReadOnly(false);  // a read-only pane takes no text
+    editTracker_->Stop();
     reviewPanel_->SetWarnings(std::move(review.warnings));
     proofFailure_ = std::move(review.failure);
     nothingToSave_ = review.nothingToSave;
@@ -224,6 +237,7 @@ void ResultWindow::TakeOver(bool built, const std::string& logUtf8, const std::s
                           PaneText(document_.Bytes(joinedText_), document_.Encoding(), storage));
     }
     joinedText_ = std::string();
+    editTracker_->Start();
     changeMarker_->SetMarks(std::move(marks), &document_);
     TextPane::SetText(logPane_, logUtf8);
     // A verified file is shown as it stands on disk: there is nothing to save, nor to edit.
@@ -317,10 +331,13 @@ void ResultWindow::done(int result)
     QDialog::done(result);
     // The window shows again only with the next run's result: what it held goes now, so that
     // the next run does not convert beside it.
+    editTracker_->Stop();
     changeMarker_->SetMarks({}, nullptr);
     document_ = ProgramText{};
     TextPane::Clear(convertedPane_);
     reviewPanel_->SetWarnings({});
+    // Once the run that showed the window is over too (it is still on the stack here).
+    QTimer::singleShot(0, this, [] { platform::GiveBackFreeMemory(); });
 }
 
 void ResultWindow::StoreGeometry()

@@ -23,6 +23,7 @@ class QStatusBar;
 namespace dotshift {
 
 class ChangeMarker;
+class PaneEditTracker;
 class ReviewPanel;
 
 // The result window: the converted text and the run's log on two tabs, and the only place where
@@ -82,7 +83,8 @@ public slots:
 private:
     void RestoreGeometry();
     // Selects a warning's word in the converted pane and shows its line (line and column from 1,
-    // the column and length in bytes of the converted line).
+    // the line in the converted text as it was put in, the column and length in bytes of the
+    // converted line); in the text as edited since, where that line stands now.
     void ShowWord(int line, int column, int length);
     void StoreGeometry();
     void PlaceControls();
@@ -108,6 +110,7 @@ private:
     QStatusBar* statusBar_ = nullptr;
     bool savedOnce_ = false;  // since the hand-over: the pane's save point is then the saved text
     ReviewPanel* reviewPanel_ = nullptr;
+    PaneEditTracker* editTracker_ = nullptr;
     ChangeMarker* changeMarker_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* printButton_ = nullptr;

@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/ProgramText.h"
 #include "app/RunDocument.h"
 #include "engine/Document.h"
+#include "engine/Review.h"
+#include "engine/WarningList.h"
 #include "support/TextLines.h"
 
 using namespace dotshift;
@@ -117,5 +123,39 @@ TEST(RunDocument, ShowsReplacedLinesWhereTheyStandAndHandsThemOn)
     document.ReplaceNextLines("a\r\n");
     EXPECT_EQ(LinesOf(document.TakeReplaced()), (Lines{"a", "B"}));
 }
+
+#if defined(__GLIBC__)
+// The memory glibc holds in blocks of their own (large allocations), in bytes.
+std::size_t LargeBlockBytes()
+{
+    return mallinfo2().hblkhd;
+}
+
+// Emptying a holder of a large text the usual way (`x = T{}`) must give the text's memory back:
+// a std::string keeps its room when a short one is moved over it.
+TEST(LargeTexts, AnEmptyValueMovedOverOneGivesItsMemoryBack)
+{
+    constexpr std::size_t kBytes = 64u << 20;
+    const std::size_t before = LargeBlockBytes();
+    {
+        ProgramText text = ProgramText::FromBytes(std::string(kBytes, 'X'));
+        EXPECT_GE(LargeBlockBytes(), before + kBytes);
+        text = ProgramText{};
+        EXPECT_LT(LargeBlockBytes(), before + kBytes / 2) << "ProgramText";
+    }
+    {
+        WarningList warnings;
+        warnings.Reserve(0, kBytes);
+        warnings = WarningList{};
+        EXPECT_LT(LargeBlockBytes(), before + kBytes / 2) << "WarningList";
+    }
+    {
+        ChangeMarks marks;
+        marks.ReserveFor(kBytes);
+        marks = ChangeMarks{};
+        EXPECT_LT(LargeBlockBytes(), before + kBytes / 2) << "ChangeMarks";
+    }
+}
+#endif
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QTableView>
 #include <QTabWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QAction>
 #include <QtTest>
 
 #include <cerrno>
@@ -225,14 +228,18 @@ private slots:
         auto* tabs = view_->findChild<QTabWidget*>(QStringLiteral("tabs"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("確認"));
         auto* list = view_->findChild<QTableView*>(QStringLiteral("reviewList"));
-        QCOMPARE(list->model()->rowCount(), 2);
-        QCOMPARE(list->model()->index(1, 1).data().toString(), QStringLiteral("送りモード"));
-        QCOMPARE(list->model()->index(1, 0).data(Qt::UserRole).toString(),
+        // Each kind under its head, with its count.
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("▼ 丸め (1)"));
+        QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("▼ 送りモード (1)"));
+        QCOMPARE(list->model()->index(3, 0).data(Qt::UserRole).toString(),
                  QStringLiteral("feed-mode"));
+        QCOMPARE(list->model()->index(3, 0).data().toString(), QStringLiteral("3"));
+        QCOMPARE(list->model()->index(3, 1).data().toString(), QStringLiteral("F0.2"));
         // The message is made as the row is shown, from the word and its detail.
-        QCOMPARE(list->model()->index(1, 3).data().toString(),
+        QCOMPARE(list->model()->index(3, 2).data().toString(),
                  QString::fromStdString(review.warnings[1].MessageJa()));
-        QVERIFY(list->model()->index(1, 3).data().toString().contains(QStringLiteral("F0.2")));
+        QVERIFY(list->model()->index(3, 2).data().toString().contains(QStringLiteral("F0.2")));
 
         int line = -1;
         int index = -1;
@@ -247,6 +254,158 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
         view_->ConvertedPane()->getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
+        QCOMPARE(list->currentIndex().row(), 1);
+    }
+
+    void reviewTabFoldsAndLeavesOutKindsAndF8FollowsTheText()
+    {
+        // Many "mixed" warnings (one per line), a few of two other kinds between them.
+        constexpr int kLines = 1500;
+        std::string text;
+        ConversionReview review;
+        for (int line = 1; line <= kLines; ++line) {
+            text += "X1.0\r\n";
+            if (line == 10 || line == 700) {
+                review.warnings.Add(static_cast<std::size_t>(line), 1, "X1.0", WarningKind::Feed);
+            }
+            if (line == 500) {
+                review.warnings.Add(500, 1, "X1.0", WarningKind::Rounded);
+            }
+            review.warnings.Add(static_cast<std::size_t>(line), 2, "X1.0", WarningKind::Mixed);
+        }
+        view_->HandOver(ProgramText::FromBytes(text), "log", dir_->Path("out.nc"), review);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        auto* tabs = view_->findChild<QTabWidget*>(QStringLiteral("tabs"));
+        auto* list = view_->findChild<QTableView*>(QStringLiteral("reviewList"));
+        QAbstractItemModel* rows = list->model();
+        auto rowText = [&](int row) { return rows->index(row, 0).data().toString(); };
+        // Kinds in their order; the large kind starts folded, so that the few are in sight.
+        QCOMPARE(rows->rowCount(), 6);
+        QCOMPARE(rowText(0), QStringLiteral("▼ 丸め (1)"));
+        QCOMPARE(rowText(2), QStringLiteral("▶ 表記混在 (1,500)"));
+        QCOMPARE(rowText(3), QStringLiteral("▼ 送り (2)"));
+        QCOMPARE(rowText(5), QStringLiteral("700"));
+        QCOMPARE(list->columnSpan(2, 0), 3);
+
+        // Enter on a head unfolds it; the heads after it keep their whole width.
+        tabs->setCurrentIndex(2);
+        list->setFocus();
+        list->setCurrentIndex(rows->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(rows->rowCount(), 6 + kLines);
+        QCOMPARE(rowText(2), QStringLiteral("▼ 表記混在 (1,500)"));
+        QCOMPARE(rowText(3), QStringLiteral("1"));
+        QCOMPARE(rowText(3 + kLines), QStringLiteral("▼ 送り (2)"));
+        QCOMPARE(list->columnSpan(3 + kLines, 0), 3);
+        QTest::keyClick(list, Qt::Key_Left);  // folds it again
+        QCOMPARE(rows->rowCount(), 6);
+
+        // F8 goes in the text's order through every kind shown, folded ones too.
+        auto press = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, modifiers);
+            int line = -1;
+            int index = -1;
+            view_->ConvertedPane()->getCursorPosition(&line, &index);
+            return line + 1;
+        };
+        QCOMPARE(press(), 1);  // mixed, line 1: its kind unfolds
+        QCOMPARE(rowText(2), QStringLiteral("▼ 表記混在 (1,500)"));
+        QCOMPARE(list->currentIndex().row(), 3);
+        QCOMPARE(press(Qt::ShiftModifier), kLines);  // wraps around backwards
+        QCOMPARE(list->currentIndex().row(), 2 + kLines);
+
+        // A kind left out (the 表示する種類 menu) is neither listed nor visited.
+        auto* kinds = view_->findChild<QPushButton*>(QStringLiteral("kindFilterButton"));
+        QAction* mixed = nullptr;
+        for (QAction* item : kinds->menu()->actions()) {
+            if (item->text() == QStringLiteral("表記混在 (1,500)")) {
+                mixed = item;
+            }
+        }
+        QVERIFY(mixed != nullptr && mixed->isChecked());
+        mixed->trigger();
+        QCOMPARE(rows->rowCount(), 5);
+        QCOMPARE(rowText(2), QStringLiteral("▼ 送り (2)"));
+        QCOMPARE(list->columnSpan(2, 0), 3);
+        auto* summary = view_->findChild<QLabel*>(QStringLiteral("reviewSummary"));
+        QCOMPARE(summary->text(), QStringLiteral("表示 3 / 1,503 件"));
+        QCOMPARE(press(), 10);  // from line 1500, around to the first shown
+        QCOMPARE(press(), 500);
+        QCOMPARE(press(), 700);
+        QCOMPARE(press(Qt::ShiftModifier), 500);
+        QCOMPARE(list->currentIndex().row(), 1);
+        mixed->trigger();
+        QCOMPARE(rows->rowCount(), 6 + kLines);  // back as it was: unfolded
+        QCOMPARE(list->columnSpan(2, 0), 3);
+        QCOMPARE(press(), 500);  // mixed, line 500, column 2
+    }
+
+    void warningsAndChangeMarksFollowEdits()
+    {
+        // A warning and a changed word far down; lines are inserted and deleted above them, and
+        // the warning's own line is edited.
+        std::string text;
+        for (int line = 1; line <= 300; ++line) {
+            text += line == 200 ? "G01(\x83\x4C)X1.000Y2.0\r\n" : "G04P1\r\n";
+        }
+        ConversionReview review;
+        review.warnings.Add(200, 12, "Y2.0", WarningKind::Mixed);
+        review.warnings.SetConvertedPlace(0, 14, 4);
+        review.marks.Add(199, 7, 6, 'X', "1000");
+        view_->HandOver(ProgramText::FromBytes(text), "log", dir_->Path("out.nc"),
+                        std::move(review));
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QsciScintilla* pane = view_->ConvertedPane();
+        auto* list = view_->findChild<QTableView*>(QStringLiteral("reviewList"));
+        auto f8Line = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            int line = -1;
+            int index = -1;
+            pane->getCursorPosition(&line, &index);
+            return line + 1;
+        };
+        auto typeAt = [&](int line, int index, auto keys) {
+            pane->setFocus();
+            pane->setCursorPosition(line, index);
+            keys();
+        };
+
+        // Two lines in above (Enter at a line's start, Enter at a line's end), one out.
+        typeAt(0, 0, [&] { QTest::keyClick(pane, Qt::Key_Return); });
+        typeAt(50, 5, [&] {
+            QTest::keyClick(pane, Qt::Key_Return);
+            QTest::keyClicks(pane, QStringLiteral("M01"));
+        });
+        typeAt(100, 0, [&] {
+            QTest::keyClick(pane, Qt::Key_End, Qt::ShiftModifier);
+            QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(pane, Qt::Key_Delete);
+        });
+        QCOMPARE(f8Line(), 201);
+        QCOMPARE(pane->selectedText(), QStringLiteral("Y2.0"));
+        QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("201"));
+        // The changed word, scrolled into sight only now, is marked where it stands.
+        const int wordAt = pane->positionFromLineIndex(200, 8);
+        QTRY_COMPARE(view_->WordBeforeAt(wordAt), QStringLiteral("X1000"));
+
+        // Its own line edited: the caret goes to that line, the word may be elsewhere.
+        typeAt(200, 0, [&] { QTest::keyClicks(pane, QStringLiteral("N10")); });
+        typeAt(0, 0, [] {});
+        QCOMPARE(f8Line(), 201);
+        QVERIFY(pane->selectedText().isEmpty());
+
+        // A new text is unedited again.
+        view_->HandOver(ProgramText::FromBytes("X1.0\r\nY2.0\r\n"), "log", dir_->Path("out.nc"),
+                        [] {
+                            ConversionReview next;
+                            next.warnings.Add(2, 1, "Y2.0", WarningKind::Mixed);
+                            next.warnings.SetConvertedPlace(0, 1, 4);
+                            return next;
+                        }());
+        QCOMPARE(f8Line(), 2);
+        QCOMPARE(pane->selectedText(), QStringLiteral("Y2.0"));
     }
 
     void f8SelectsTheWordAfterJapaneseText()
