@@ -78,6 +78,11 @@ std::string ReportLine(const VerifyDifference& d, const std::string& resultMembe
     return json + ",\"columns\":\"bytes\"}\n";
 }
 
+struct UnreadableFile {
+    std::string name;
+    int error;
+};
+
 void Print(std::FILE* to, const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), to);
@@ -143,16 +148,16 @@ int RunVerify(const CliOptions& options, std::FILE* out, std::FILE* errors)
         std::string reportLines;
         std::string printed;
         std::array<std::size_t, 6> byFinding{};
-        const auto readerOf = [&](int fd, const std::string& name) {
-            return [fd, &name, &reading](char* into, std::size_t room) -> std::size_t {
-                reading = &name;
+        // Each file is read on a thread of its own: a failure names its file.
+        const auto readerOf = [](int fd, const std::string& name) {
+            return [fd, &name](char* into, std::size_t room) -> std::size_t {
                 for (;;) {
                     const ssize_t got = ::read(fd, into, room);
                     if (got >= 0) {
                         return static_cast<std::size_t>(got);
                     }
                     if (errno != EINTR) {
-                        throw ReadError(errno);
+                        throw UnreadableFile{name, errno};
                     }
                 }
             };
@@ -203,6 +208,8 @@ int RunVerify(const CliOptions& options, std::FILE* out, std::FILE* errors)
             report->Commit();
         }
         return outcome.Same() ? kVerifiedSame : kVerifiedDifferent;
+    } catch (const UnreadableFile& error) {
+        return fail(error.name, std::string("cannot read: ") + std::strerror(error.error));
     } catch (const ReadError& error) {
         return fail(*reading, std::string("cannot read: ") + std::strerror(error.code().value()));
     } catch (const files::FileWriteError& error) {

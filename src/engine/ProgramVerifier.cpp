@@ -1,6 +1,11 @@
 #include "engine/ProgramVerifier.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -65,50 +70,18 @@ bool SameValue(const CommandedItem& from, int fromScale, const CommandedItem& to
 
 }  // namespace
 
-// One file's lines that command something, read ahead as far as the pairing asks.
-class ProgramVerifier::Side {
+namespace {
+
+// A file's lines that command something, read in turn.
+class CommandedLineSource {
 public:
-    Side(const Reader& reader, TextEncoding encoding) : reader_(reader), encoding_(encoding)
+    CommandedLineSource(const ProgramVerifier::Reader& reader, TextEncoding encoding)
+        : reader_(reader), encoding_(encoding)
     {
         buffer_.resize(kChunkBytes);
     }
 
-    // The k-th line ahead, or null past the end.
-    const CommandedLine* Ahead(std::size_t k)
-    {
-        while (ahead_.size() <= k) {
-            std::unique_ptr<CommandedLine> line = TakeFree();
-            if (!ReadCommanded(*line)) {
-                free_.push_back(std::move(line));
-                return nullptr;
-            }
-            ahead_.push_back(std::move(line));
-        }
-        return ahead_[k].get();
-    }
-
-    void Drop()
-    {
-        free_.push_back(std::move(ahead_.front()));
-        ahead_.pop_front();
-    }
-
-    std::size_t LinesRead() const noexcept { return linesRead_; }
-    std::size_t Commanding() const noexcept { return commanding_; }
-
-private:
-    static constexpr std::size_t kChunkBytes = 1 << 20;
-
-    std::unique_ptr<CommandedLine> TakeFree()
-    {
-        if (free_.empty()) {
-            return std::make_unique<CommandedLine>();
-        }
-        std::unique_ptr<CommandedLine> line = std::move(free_.back());
-        free_.pop_back();
-        return line;
-    }
-
+    // The next line that commands something into `line`; false at the end.
     bool ReadCommanded(CommandedLine& line)
     {
         while (ReadLine(line.bytes)) {
@@ -128,6 +101,12 @@ private:
         }
         return false;
     }
+
+    std::size_t Commanding() const noexcept { return commanding_; }
+
+private:
+    static constexpr std::size_t kChunkBytes = 1 << 20;
+    static constexpr std::size_t kKeptLineBytes = 1 << 16;
 
     // The next line without its break (CR LF, LF or a lone CR); false at the end.
     bool ReadLine(std::string& into)
@@ -170,9 +149,7 @@ private:
         }
     }
 
-    static constexpr std::size_t kKeptLineBytes = 1 << 16;
-
-    const Reader& reader_;
+    const ProgramVerifier::Reader& reader_;
     TextEncoding encoding_;
     std::string buffer_;
     std::size_t pos_ = 0;
@@ -180,8 +157,155 @@ private:
     bool atEnd_ = false;
     std::size_t linesRead_ = 0;
     std::size_t commanding_ = 0;
-    std::deque<std::unique_ptr<CommandedLine>> ahead_;
-    std::vector<std::unique_ptr<CommandedLine>> free_;
+};
+
+using LinePointer = std::unique_ptr<CommandedLine>;
+
+}  // namespace
+
+// One file's lines that command something, read ahead as far as the pairing asks. A thread of
+// its own reads and splits them into words, batches ahead, while the pairing compares: reading
+// two files is most of a verification's work.
+class ProgramVerifier::Side {
+public:
+    Side(const Reader& reader, TextEncoding encoding) : source_(reader, encoding)
+    {
+        worker_ = std::thread([this] { Produce(); });
+    }
+
+    ~Side()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+    Side(const Side&) = delete;
+    Side& operator=(const Side&) = delete;
+
+    // The k-th line ahead, or null past the end. Rethrows what reading the file threw.
+    const CommandedLine* Ahead(std::size_t k)
+    {
+        while (ahead_.size() <= k) {
+            LinePointer line = Next();
+            if (!line) {
+                return nullptr;
+            }
+            ahead_.push_back(std::move(line));
+        }
+        return ahead_[k].get();
+    }
+
+    void Drop()
+    {
+        freed_.push_back(std::move(ahead_.front()));
+        ahead_.pop_front();
+    }
+
+    // Once the end was seen.
+    std::size_t Commanding()
+    {
+        const std::lock_guard lock(mutex_);
+        return source_.Commanding();
+    }
+
+private:
+    static constexpr std::size_t kBatchLines = 1024;
+    static constexpr std::size_t kBatchesAhead = 4;
+
+    LinePointer Next()
+    {
+        if (taken_ < current_.size()) {
+            return std::move(current_[taken_++]);
+        }
+        std::unique_lock lock(mutex_);
+        // The lines let go of go back to the reading thread, to be read into again.
+        std::move(freed_.begin(), freed_.end(), std::back_inserter(spare_));
+        freed_.clear();
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) {
+            if (failure_) {
+                std::rethrow_exception(failure_);
+            }
+            return nullptr;
+        }
+        current_ = std::move(ready_.front());
+        ready_.pop_front();
+        taken_ = 0;
+        lock.unlock();
+        changed_.notify_all();
+        return std::move(current_[taken_++]);
+    }
+
+    void Produce()
+    {
+        std::vector<LinePointer> pool;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return ready_.size() < kBatchesAhead || stop_; });
+                if (stop_) {
+                    return;
+                }
+                std::move(spare_.begin(), spare_.end(), std::back_inserter(pool));
+                spare_.clear();
+            }
+            std::vector<LinePointer> batch;
+            batch.reserve(kBatchLines);
+            bool atEnd = false;
+            std::exception_ptr failure;
+            try {
+                while (batch.size() < kBatchLines) {
+                    LinePointer line;
+                    if (pool.empty()) {
+                        line = std::make_unique<CommandedLine>();
+                    } else {
+                        line = std::move(pool.back());
+                        pool.pop_back();
+                    }
+                    if (!source_.ReadCommanded(*line)) {
+                        pool.push_back(std::move(line));
+                        atEnd = true;
+                        break;
+                    }
+                    batch.push_back(std::move(line));
+                }
+            } catch (...) {
+                failure = std::current_exception();
+                atEnd = true;
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                if (!batch.empty()) {
+                    ready_.push_back(std::move(batch));
+                }
+                failure_ = failure;
+                ended_ = atEnd;
+            }
+            changed_.notify_all();
+            if (atEnd) {
+                return;
+            }
+        }
+    }
+
+    CommandedLineSource source_;  // the reading thread's alone until it has ended
+    std::deque<LinePointer> ahead_;
+    std::vector<LinePointer> current_;  // the batch being taken
+    std::size_t taken_ = 0;
+    std::vector<LinePointer> freed_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<LinePointer>> ready_;
+    std::vector<LinePointer> spare_;
+    bool ended_ = false;
+    bool stop_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;  // last: it starts once everything it uses is there
 };
 
 ProgramVerifier::ProgramVerifier(const ConversionOptions& options) : options_(options)
@@ -398,16 +522,18 @@ VerifyOutcome ProgramVerifier::Verify(const Reader& sourceReader, TextEncoding s
             result.Drop();
             continue;
         }
-        // A line changed in place when the next lines pair again.
+        // One line dropped or added, when the lines after it pair again that way; otherwise a
+        // line changed in place, when the next lines pair again; otherwise a look further ahead.
+        std::size_t extra = pairsAgain(0, 1) ? 1 : 0;
+        std::size_t missing = extra == 0 && pairsAgain(1, 0) ? 1 : 0;
         const CommandedLine* fromNext = source.Ahead(1);
         const CommandedLine* toNext = result.Ahead(1);
         const bool changedInPlace =
-            (fromNext == nullptr && toNext == nullptr) ||
-            (fromNext != nullptr && toNext != nullptr && LinesMatch(*fromNext, *toNext));
-        std::size_t extra = 0;
-        std::size_t missing = 0;
-        if (!changedInPlace) {
-            for (std::size_t k = 1; k <= kWindowLines && extra == 0 && missing == 0; ++k) {
+            extra == 0 && missing == 0 &&
+            ((fromNext == nullptr && toNext == nullptr) ||
+             (fromNext != nullptr && toNext != nullptr && LinesMatch(*fromNext, *toNext)));
+        if (extra == 0 && missing == 0 && !changedInPlace) {
+            for (std::size_t k = 2; k <= kWindowLines && extra == 0 && missing == 0; ++k) {
                 if (pairsAgain(0, k)) {
                     extra = k;
                 } else if (pairsAgain(k, 0)) {
