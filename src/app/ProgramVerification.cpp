@@ -90,6 +90,16 @@ VerificationFindings VerifyProgramBytes(const ConversionOptions& options, std::s
     return findings;
 }
 
+std::string VerificationOptionsLogLine(const ConversionOptions& options)
+{
+    static const char* const kIncrements[] = {"0.1",    "0.01",    "0.001",
+                                              "0.0001", "0.00001", "0.000001"};
+    return std::string("照合 条件: ") +
+           (options.direction == ConversionDirection::WithPoint ? "小数点有り" : "小数点無し") +
+           "、1 <--> " + kIncrements[DecimalPlaces(options.increment) - 1] + "、変換しないｱﾄﾞﾚｽ " +
+           (options.keepLetters.empty() ? "なし" : options.keepLetters);
+}
+
 std::vector<std::string> VerificationLogLines(const VerificationFindings& findings)
 {
     std::vector<std::string> lines;
@@ -128,6 +138,7 @@ void StartVerification(MainView& window, const std::string& sourcePath,
     window.ClearLog();
     window.AppendLog("照合 元: " + sourcePath);
     window.AppendLog("照合 先: " + resultPath);
+    window.AppendLog(VerificationOptionsLogLine(*options));
 
     auto verification = std::make_shared<Verification>();
     window.RunInBackground(

@@ -25,6 +25,10 @@ struct VerificationFindings {
 VerificationFindings VerifyProgramBytes(const ConversionOptions& options, std::string_view source,
                                         std::string_view result);
 
+// The log's line that says what the verification took from the main window, e.g.
+// "照合 条件: 小数点有り、1 <--> 0.001、変換しないｱﾄﾞﾚｽ ONGMSDHTP".
+std::string VerificationOptionsLogLine(const ConversionOptions& options);
+
 // The log's lines: "照合: 一致しました" or "照合: 相違 N 件", then each kind with its count.
 std::vector<std::string> VerificationLogLines(const VerificationFindings& findings);
 

@@ -195,7 +195,7 @@ void ResultWindow::HandOver(ProgramText converted, const std::string& logUtf8,
     builder_.reset();                    // one still building an earlier text is dropped
     convertedPane_->setReadOnly(false);  // a read-only pane takes no text
     editTracker_->Stop();
-    reviewPanel_->SetWarnings(std::move(review.warnings));
+    reviewPanel_->SetWarnings(std::move(review.warnings), review.nothingToSave);
     proofFailure_ = std::move(review.failure);
     nothingToSave_ = review.nothingToSave;
     document_ = std::move(converted);

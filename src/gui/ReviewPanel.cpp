@@ -102,8 +102,9 @@ void ReviewPanel::RenewRowHeader()
     header->hide();
 }
 
-void ReviewPanel::SetWarnings(WarningList warnings)
+void ReviewPanel::SetWarnings(WarningList warnings, bool findingsOfVerification)
 {
+    verification_ = findingsOfVerification;
     choosing_ = true;
     // The last list and the room its rows took go first.
     table_->Reset(WarningList{}, kFoldedFrom);
@@ -191,9 +192,12 @@ void ReviewPanel::ShowSummary()
     }
     const std::size_t all = table_->Warnings().size();
     if (all == 0) {
-        summary_->setText(QStringLiteral("警告はありません"));
+        summary_->setText(verification_ ? QStringLiteral("一致しました")
+                                        : QStringLiteral("警告はありません"));
     } else if (shown == all) {
-        summary_->setText(QStringLiteral("警告 %1 件").arg(Counted(all)));
+        summary_->setText(
+            (verification_ ? QStringLiteral("照合の結果 %1 件") : QStringLiteral("警告 %1 件"))
+                .arg(Counted(all)));
     } else {
         summary_->setText(QStringLiteral("表示 %1 / %2 件").arg(Counted(shown), Counted(all)));
     }

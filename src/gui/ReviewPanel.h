@@ -35,7 +35,8 @@ public:
 
     explicit ReviewPanel(QWidget* parent = nullptr);
 
-    void SetWarnings(WarningList warnings);
+    // `findingsOfVerification`: the list holds what a verification found, not warnings.
+    void SetWarnings(WarningList warnings, bool findingsOfVerification = false);
     std::size_t WarningCount() const noexcept;
     // The edits of the converted text, to show the lines where they stand now.
     void SetLineEdits(const LineEditMap* edits);
@@ -72,6 +73,7 @@ private:
     QTableView* list_;
     WarningGroupTable* table_;
     std::optional<std::size_t> current_;
+    bool verification_ = false;
     bool choosing_ = false;  // a row selected by Choose, not by the user
 };
 

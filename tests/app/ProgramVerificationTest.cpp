@@ -2,6 +2,7 @@
 // result window's 確認 tab, the outcome in the log, and every way it can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/ProgramVerification.h"
@@ -22,6 +23,7 @@ struct Verified {
 void Verify(Verified& verified, const std::string& source, const std::string& result)
 {
     verified.window.direction = ConversionDirection::WithPoint;
+    verified.window.settings.keepLetters = "ONGMSDHTP";
     StartVerification(verified.window, source, result, [&verified] { ++verified.ended; });
 }
 
@@ -36,6 +38,10 @@ TEST(ProgramVerification, ShowsTheResultFileWithItsFindings)
     EXPECT_TRUE(same.window.review.warnings.empty());
     EXPECT_TRUE(same.window.review.nothingToSave);
     EXPECT_EQ(same.window.log.back(), "照合: 一致しました");
+    // What was taken from the window is said: every value may differ under another increment.
+    EXPECT_NE(std::find(same.window.log.begin(), same.window.log.end(),
+                        "照合 条件: 小数点有り、1 <--> 0.001、変換しないｱﾄﾞﾚｽ ONGMSDHTP"),
+              same.window.log.end());
     EXPECT_TRUE(same.window.buttons[RunButton::Start]);
 
     Verified changed;
