@@ -544,6 +544,29 @@ private slots:
         QVERIFY(!std::filesystem::exists(dir_->Path("out.nc")));
     }
 
+    void aVerifiedFileIsShownAsItStands()
+    {
+        ConversionReview review;
+        review.nothingToSave = true;
+        view_->HandOver(ProgramText::FromBytes("X1.205\r\n"), "log", dir_->Path("result.nc"),
+                        review);
+        view_->show();
+        QsciScintilla* pane = view_->ConvertedPane();
+        QVERIFY(!Button("saveButton")->isEnabled());
+        pane->setCursorPosition(0, 0);
+        QTest::keyClicks(pane, QStringLiteral("G"));
+        QCOMPARE(pane->text(), QStringLiteral("X1.205\r\n"));
+        QVERIFY(!std::filesystem::exists(dir_->Path("result.nc")));
+
+        // The next conversion's text reaches the pane, which can be edited and saved again.
+        view_->HandOver(ProgramText::FromBytes("X1.250\r\n"), "log", dir_->Path("out.nc"));
+        QCOMPARE(pane->text(), QStringLiteral("X1.250\r\n"));
+        QVERIFY(Button("saveButton")->isEnabled());
+        pane->setCursorPosition(0, 0);
+        QTest::keyClicks(pane, QStringLiteral("G"));
+        QCOMPARE(pane->text(), QStringLiteral("GX1.250\r\n"));
+    }
+
 private:
     QPushButton* Button(const char* name) const
     {
