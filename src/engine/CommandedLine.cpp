@@ -91,6 +91,9 @@ std::size_t ReadWord(std::string_view bytes, std::size_t letter, CommandedItem& 
         return k;
     }
     word.significant = bytes.substr(firstSignificant, lastSignificant - firstSignificant + 1);
+    if (word.hasPoint && point > firstSignificant && point < lastSignificant) {
+        word.pointInSignificant = point - firstSignificant;
+    }
     const std::size_t integerEnd = word.hasPoint ? point : last;
     word.lastPower = lastSignificant < integerEnd
                          ? static_cast<long>(integerEnd - lastSignificant - 1)

@@ -31,6 +31,8 @@ struct CommandedItem {
     bool hasPoint = false;
     std::string_view significant;
     long lastPower = 0;
+    // Where the point stands in `significant`, or npos when it stands outside.
+    std::size_t pointInSignificant = std::string_view::npos;
 };
 
 // A line read into its items. Reused from line to line: the items point into `bytes` and

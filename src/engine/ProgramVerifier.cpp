@@ -48,24 +48,28 @@ bool SameValue(const CommandedItem& from, int fromScale, const CommandedItem& to
     if (from.negative != to.negative || from.lastPower - fromScale != to.lastPower - toScale) {
         return false;
     }
+    // The same digits, the point (if among them) left out.
     const std::string_view a = from.significant;
     const std::string_view b = to.significant;
-    if (a.size() == b.size() && a == b) {
-        return true;  // the same digits, the point (if any) at the same place among them
+    const std::size_t aPoint = from.pointInSignificant;
+    const std::size_t bPoint = to.pointInSignificant;
+    const std::size_t count = a.size() - (aPoint != std::string_view::npos ? 1 : 0);
+    if (count != b.size() - (bPoint != std::string_view::npos ? 1 : 0)) {
+        return false;
     }
-    // The point stands elsewhere among the digits: compare them without it.
-    std::size_t i = 0;
-    std::size_t j = 0;
-    for (;;) {
-        i += i < a.size() && a[i] == '.' ? 1 : 0;
-        j += j < b.size() && b[j] == '.' ? 1 : 0;
-        if (i == a.size() || j == b.size()) {
-            return i == a.size() && j == b.size();
-        }
-        if (a[i++] != b[j++]) {
+    if (aPoint == bPoint) {
+        return a == b;
+    }
+    // The k-th digit, the point skipped.
+    const auto digit = [](std::string_view digits, std::size_t point, std::size_t k) {
+        return digits[k + (k >= point ? 1 : 0)];
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        if (digit(a, aPoint, k) != digit(b, bPoint, k)) {
             return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -349,9 +353,6 @@ ProgramVerifier::WordMatch ProgramVerifier::CompareWords(const CommandedLine& so
     }
     const bool fromKept = Kept(sourceWord.letter, sourceLine);
     const bool toKept = Kept(resultWord.letter, resultLine);
-    if (from == to && fromKept == toKept) {
-        return WordMatch::Same;
-    }
     const int places = DecimalPlaces(options_.increment);
     const int fromScale = fromKept || sourceWord.hasPoint ? 0 : places;
     const int toScale = toKept || resultWord.hasPoint ? 0 : places;

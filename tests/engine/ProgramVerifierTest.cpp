@@ -65,6 +65,7 @@ TEST(ProgramVerifier, TheSameValuesWhateverTheNotationAndTheLayout)
     const Case cases[] = {
         {"into point", "X1250Y-500Z0\r\n", "X1.250Y-0.500Z0.000\r\n"},
         {"no trailing zeros", "X1250Y-500\r\n", "X1.25Y-0.5\r\n"},
+        {"zeros among the digits", "X1025Y1000105\r\n", "X1.025Y1000.105\r\n"},
         {"aligned", "X1250Y-500\r\n", "X   1.250Y  -0.500\r\n"},
         {"blanks and tabs between words", "G01X1250Y2\r\n", "G01 X1.25\tY0.002 \r\n"},
         {"leading zeros, a bare point", "X01250Z.5\r\n", "X1.25Z0.5\r\n"},
@@ -106,6 +107,10 @@ TEST(ProgramVerifier, EachDifferenceNamedWhereItStands)
          "G00X1250Y500\r\nX1\r\n",
          "G00X1.205Y0.5\r\nX0.001\r\n",
          {"differs 1:4 1 X1.205|X1250"}},
+        {"digits swapped across the point",
+         "X1250\r\n",
+         "X1.520\r\n",
+         {"differs 1:1 1 X1.520|X1250"}},
         {"a stray word without a point in a program with points",
          "X1.\r\n",
          "X1\r\n",
