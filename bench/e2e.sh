@@ -2,7 +2,8 @@
 # End-to-end timing of dotshift-cli on a generated program of SIZE_MB megabytes (default 200),
 # beside `cat FILE > /dev/null`, the floor of reading it, and `sed`, a program that reads and
 # writes every line. Prints MB/s, peak memory and the ratio to cat; the run into standard output
-# shows what the output file's safe replace (temporary file, fsync, rename) costs.
+# shows what the output file's safe replace (temporary file, fsync, rename) costs, and --verify
+# of the converted file against its source is timed beside the conversion.
 # Usage: bench/e2e.sh [BUILD_DIR] [SIZE_MB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,4 +58,8 @@ report "dotshift-cli into point" "$s" "$kb"; echo "  = $(ratio "$s" "$cat_s") x 
 read -r s2 kb < <(measure "$cli" --to point --increment 0.001 "$incr")
 report "dotshift-cli into point, to stdout" "$s2" "$kb"
 echo "  the output file's safe replace (fsync, rename): $(awk -v a="$s" -v b="$s2" 'BEGIN { printf "%.2f s", a - b }')"
+# Proving the converted file against its source reads both files.
+read -r s3 kb < <(measure "$cli" --verify "$incr" "$work/out.nc" --to point --increment 0.001)
+report "dotshift-cli --verify SOURCE RESULT" "$s3" "$kb"
+echo "  = $(ratio "$s3" "$s2") x converting it"
 rm -f "$work/out.nc"
