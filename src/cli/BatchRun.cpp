@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/BatchPlan.h"
+#include "cli/CommitQueue.h"
 #include "cli/FileJob.h"
 #include "cli/InOrderOutput.h"
 #include "cli/Messages.h"
@@ -51,6 +52,11 @@ private:
     std::condition_variable changed_;
     std::vector<bool> finished_;
 };
+
+// Outputs synced at once, and converted outputs waiting for their sync (each holds its
+// temporary file open, and the job's messages until it is in place).
+constexpr std::size_t kCommitThreads = 8;
+constexpr std::size_t kCommitsWaiting = 16;
 
 }  // namespace
 
@@ -93,17 +99,26 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
     std::atomic<std::size_t> nextJob = 0;
     std::atomic<bool> failed = false;
     std::atomic<std::size_t> warnings = 0;
+    // Each output is synced and renamed on the commit queue while the next files convert; the
+    // job is finished (its messages let out, the jobs that wait for it let go) once it is in
+    // place. Files of a batch mostly wait for the disk there: several syncs go at once.
+    CommitQueue commits(plan.jobs.size() > 1 ? kCommitThreads : 0, kCommitsWaiting);
     auto work = [&] {
         for (std::size_t index; (index = nextJob++) < plan.jobs.size();) {
             const FileJob& job = plan.jobs[index];
             finished.WaitFor(job.waitsFor);
-            const FileJobOutcome outcome = RunFileJob(options, job, index, out);
+            FileJobOutcome outcome = RunFileJob(options, job, index, out, true);
             if (outcome.failed) {
                 failed = true;
             }
             warnings += outcome.warnings;
-            out.Finish(index);
-            finished.Finish(index);
+            commits.Add([&, index, pending = std::move(outcome.pending)] {
+                if (pending && !CommitPendingOutput(*pending, index, out)) {
+                    failed = true;
+                }
+                out.Finish(index);
+                finished.Finish(index);
+            });
         }
     };
     const std::size_t workers = std::min<std::size_t>(options.jobs, plan.jobs.size());
@@ -119,6 +134,7 @@ int RunBatch(const CliOptions& options, std::FILE* errors)
     for (auto& helper : helpers) {
         helper.join();
     }
+    commits.Finish();
 
     meter.Clear();
     if (const auto problem = out.FinishReport()) {

@@ -61,7 +61,7 @@ constexpr const char* kColumnsInBytes = ",\"columns\":\"bytes\"";
 constexpr std::size_t kReportPiece = 64 * 1024;
 
 FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::size_t index,
-                            InOrderOutput& out, std::string& reportLines)
+                            InOrderOutput& out, std::string& reportLines, bool deferCommit)
 {
     auto report = [&](const std::string& line) {
         reportLines += line;
@@ -216,7 +216,12 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
                         failure->message);
         }
         if (file && !options.check) {
-            file->Commit();
+            if (deferCommit) {
+                outcome.pending = std::make_shared<PendingOutput>(
+                    PendingOutput{std::move(file), name, shownOutput});
+            } else {
+                file->Commit();
+            }
         }
     } catch (const files::FileWriteError& error) {
         return fail(name, "cannot write " + shownOutput + ": " + WriteProblem(error));
@@ -233,12 +238,33 @@ FileJobOutcome ConvertInput(const CliOptions& options, const FileJob& job, std::
 }  // namespace
 
 FileJobOutcome RunFileJob(const CliOptions& options, const FileJob& job, std::size_t index,
-                          InOrderOutput& out)
+                          InOrderOutput& out, bool deferCommit)
 {
     std::string reportLines;
-    const FileJobOutcome outcome = ConvertInput(options, job, index, out, reportLines);
+    FileJobOutcome outcome = ConvertInput(options, job, index, out, reportLines, deferCommit);
     out.Report(index, reportLines);  // a failed file's lines too: they tell how far it got
     return outcome;
+}
+
+bool CommitPendingOutput(PendingOutput& pending, std::size_t index, InOrderOutput& out)
+{
+    const auto fail = [&](const std::string& message) {
+        out.Error(index, PrintableName(pending.name) + ": cannot write " + pending.shownOutput +
+                             ": " + message + "\n");
+        pending.file.reset();  // removes the temporary file
+        return false;
+    };
+    try {
+        pending.file->Commit();
+        pending.file.reset();
+        return true;
+    } catch (const files::FileWriteError& error) {
+        return fail(WriteProblem(error));
+    } catch (const std::system_error& error) {
+        return fail(error.code().message());
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
 }
 
 }  // namespace dotshift::cli

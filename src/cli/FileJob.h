@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/InOrderOutput.h"
+#include "cli/OutputFile.h"
 
 namespace dotshift::cli {
 
@@ -20,15 +22,28 @@ struct FileJob {
     std::vector<std::size_t> waitsFor;
 };
 
+// An output file converted in whole, still to be made durable and renamed into place.
+struct PendingOutput {
+    std::unique_ptr<OutputFile> file;
+    std::string name;         // the input, as messages name it
+    std::string shownOutput;  // the output, printable
+};
+
 struct FileJobOutcome {
     bool failed = false;
     std::size_t warnings = 0;
+    std::shared_ptr<PendingOutput> pending;  // with a deferred commit
 };
 
 // Converts one input as the options say and writes its result. Failures and warnings go to
 // `out` as the job `index`, in the form "FILE:LINE: ..."; so do report lines when the options
-// ask for a report. Never throws for a failure of the file.
+// ask for a report. Never throws for a failure of the file. With `deferCommit`, an output file
+// is left pending in the outcome, for CommitPendingOutput.
 FileJobOutcome RunFileJob(const CliOptions& options, const FileJob& job, std::size_t index,
-                          InOrderOutput& out);
+                          InOrderOutput& out, bool deferCommit = false);
+
+// Makes a pending output durable and puts it in place; a failure goes to `out` as the job's.
+// True when it is in place.
+bool CommitPendingOutput(PendingOutput& pending, std::size_t index, InOrderOutput& out);
 
 }  // namespace dotshift::cli
