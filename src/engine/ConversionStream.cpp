@@ -369,7 +369,12 @@ void ConversionStream::ConvertLine(std::string_view line, LineBreak lineBreak)
             return;
         }
         filling_->output += BreakFor(eol_, lineBreak);
-        filling_->record.AddLine(lineNumber_, line, *converter_, convertedAt);
+        // A line the splitter had to join (or held back) is in its own buffer, which changes.
+        const std::less<const char*> before;
+        const bool lineStays =
+            inputStays_ && !before(line.data(), feeding_.data()) &&
+            !before(feeding_.data() + feeding_.size(), line.data() + line.size());
+        filling_->record.AddLine(lineNumber_, line, *converter_, convertedAt, lineStays);
         if (filling_->output.size() >= kBatchSize) {
             HandOver(false);
         }
@@ -407,13 +412,17 @@ bool ConversionStream::Feed(std::string_view chunk)
     }
     bytesFed_ += chunk.size();
     if (decided_) {
+        feeding_ = chunk;
         splitter_.Feed(chunk, convert);
+        feeding_ = {};
         return !failure_ && !stopped_;
     }
     sniffer_.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
     if (!holding_) {
         const std::size_t ascii = AsciiPrefixLength(chunk);
+        feeding_ = chunk;
         splitter_.Feed(chunk.substr(0, ascii), convert);
+        feeding_ = {};
         if (ascii == chunk.size()) {
             return !failure_ && !stopped_;
         }

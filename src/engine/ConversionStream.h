@@ -80,6 +80,9 @@ public:
     // On a word that cannot be read, the lines before its line are still written once their
     // review has passed, for a view of how far the program got. Not for output that is used.
     void SetWriteUpToFailure(bool on) noexcept { writeUpToFailure_ = on; }
+    // For a caller whose bytes fed stay where they are, unchanged, until the stream is gone (a
+    // program held whole in memory): the review reads the lines there instead of a copy.
+    void SetInputStays(bool on) noexcept { inputStays_ = on; }
 
     // Called after each line is converted, with its number (from 1); false stops the program
     // after that line: nothing more is converted, and Finish reviews and writes what was, as for
@@ -164,6 +167,8 @@ private:
     std::function<bool(std::size_t)> afterLine_;
     bool stopped_ = false;
     bool writeUpToFailure_ = false;
+    bool inputStays_ = false;
+    std::string_view feeding_;  // the caller's bytes being split, while they are
 
     std::array<Batch, kBatches> batches_;
     std::size_t oldest_ = 0;    // the oldest batch handed over and not yet written
