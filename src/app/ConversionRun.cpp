@@ -159,6 +159,7 @@ void ConvertLines(const std::shared_ptr<Run>& run, const ProgramText& source, Ba
     // Tens of megabytes for a long program: huge pages spare most of their page faults.
     stream.Findings().VisitMarkBlocks(AdviseHugePages);
     stream.SetWriteUpToFailure(true);
+    stream.SetInputStays(true);  // the source is held until the run ends
     const std::size_t end = source.LineCount() + 1;
     std::size_t reported = 0;  // the next line as last reported
     std::size_t stoppedBefore = 0;

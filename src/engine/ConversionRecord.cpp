@@ -1,28 +1,42 @@
 #include "engine/ConversionRecord.h"
 
+#include <limits>
+#include <stdexcept>
+
 namespace dotshift {
 
 void ConversionRecord::AddLine(std::size_t lineNumber, std::string_view line,
-                               const LineConverter& converter, std::size_t convertedAt)
+                               const LineConverter& converter, std::size_t convertedAt,
+                               bool lineStays)
 {
-    Entry entry{};
+    const std::size_t convertedEnd = convertedAt + converter.ConvertedLine().size();
+    if (text_.size() + line.size() > std::numeric_limits<std::uint32_t>::max() ||
+        convertedEnd > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a conversion record holds less than 4 GB");
+    }
+    Entry entry;
     entry.number = lineNumber;
-    entry.textBegin = text_.size();
-    text_.append(line);
-    entry.textEnd = text_.size();
+    entry.text = lineStays ? line.data() : nullptr;
+    entry.textBegin = static_cast<std::uint32_t>(text_.size());
+    entry.textSize = static_cast<std::uint32_t>(line.size());
+    if (!lineStays) {
+        text_.append(line);
+    }
     // The converted line where it stands, its words as places in it.
-    entry.convertedBegin = convertedAt;
-    entry.convertedEnd = convertedAt + converter.ConvertedLine().size();
-    entry.wordBegin = words_.size();
+    entry.convertedBegin = static_cast<std::uint32_t>(convertedAt);
+    entry.convertedSize = static_cast<std::uint32_t>(convertedEnd - convertedAt);
+    entry.wordBegin = static_cast<std::uint32_t>(words_.size());
     for (std::size_t i = 0; i < converter.ConvertedWordCount(); ++i) {
         const LineConverter::ConvertedWord word = converter.ConvertedWordAt(i);
-        words_.push_back({word.letter, word.end, word.newAt, word.newAt + word.newNumber.size()});
+        words_.push_back({static_cast<std::uint32_t>(word.letter),
+                          static_cast<std::uint32_t>(word.end),
+                          static_cast<std::uint32_t>(word.newAt),
+                          static_cast<std::uint32_t>(word.newAt + word.newNumber.size())});
     }
-    entry.wordEnd = words_.size();
-    entry.keptBegin = kept_.size();
-    kept_.insert(kept_.end(), converter.KeptWordLetters().begin(),
-                 converter.KeptWordLetters().end());
-    entry.keptEnd = kept_.size();
+    entry.keptBegin = static_cast<std::uint32_t>(kept_.size());
+    for (const std::size_t letter : converter.KeptWordLetters()) {
+        kept_.push_back(static_cast<std::uint32_t>(letter));
+    }
     entry.encoding = converter.Options().encoding;
     lines_.push_back(entry);
 }
@@ -38,15 +52,19 @@ void ConversionRecord::Clear()
 ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
 {
     const Entry& entry = lines_[i];
+    const bool last = i + 1 == lines_.size();
+    const std::size_t wordEnd = last ? words_.size() : lines_[i + 1].wordBegin;
+    const std::size_t keptEnd = last ? kept_.size() : lines_[i + 1].keptBegin;
     Line line;
     line.number_ = entry.number;
-    line.text_ = std::string_view(text_).substr(entry.textBegin, entry.textEnd - entry.textBegin);
-    line.words_ = std::span<const Line::Word>(words_).subspan(entry.wordBegin,
-                                                              entry.wordEnd - entry.wordBegin);
-    line.converted_ = std::string_view(*convertedText_)
-                          .substr(entry.convertedBegin, entry.convertedEnd - entry.convertedBegin);
-    line.kept_ = std::span<const std::size_t>(kept_).subspan(entry.keptBegin,
-                                                             entry.keptEnd - entry.keptBegin);
+    line.text_ = std::string_view(
+        entry.text != nullptr ? entry.text : text_.data() + entry.textBegin, entry.textSize);
+    line.words_ =
+        std::span<const Line::Word>(words_).subspan(entry.wordBegin, wordEnd - entry.wordBegin);
+    line.converted_ =
+        std::string_view(*convertedText_).substr(entry.convertedBegin, entry.convertedSize);
+    line.kept_ =
+        std::span<const std::uint32_t>(kept_).subspan(entry.keptBegin, keptEnd - entry.keptBegin);
     line.encoding_ = entry.encoding;
     return line;
 }

@@ -19,9 +19,10 @@ public:
     // added and is not changed where they stand. Set once, before the first line.
     void ConvertedLinesIn(const std::string& text) noexcept { convertedText_ = &text; }
     // After `converter` converted `line` without an error, its converted line appended to the
-    // text at `convertedAt`.
+    // text at `convertedAt`. The line is copied, unless `lineStays`: its bytes then stay where
+    // they are, unchanged, as long as the record holds them.
     void AddLine(std::size_t lineNumber, std::string_view line, const LineConverter& converter,
-                 std::size_t convertedAt);
+                 std::size_t convertedAt, bool lineStays = false);
     void Clear();
     std::size_t LineCount() const noexcept { return lines_.size(); }
     std::size_t Bytes() const noexcept { return text_.size(); }
@@ -38,45 +39,48 @@ public:
             return {w.letter, w.end,
                     std::string_view(converted_.data() + w.newAt, w.newEnd - w.newAt), w.newAt};
         }
-        std::span<const std::size_t> KeptWordLetters() const noexcept { return kept_; }
+        std::span<const std::uint32_t> KeptWordLetters() const noexcept { return kept_; }
         // The encoding the converter read the line in.
         TextEncoding Encoding() const noexcept { return encoding_; }
 
     private:
         friend class ConversionRecord;
+        // Offsets in one line of a batch, which is far shorter than 4 GB: half the bytes to
+        // write and to read back.
         struct Word {
-            std::size_t letter;
-            std::size_t end;
-            std::size_t newAt;  // in the converted line
-            std::size_t newEnd;
+            std::uint32_t letter;
+            std::uint32_t end;
+            std::uint32_t newAt;  // in the converted line
+            std::uint32_t newEnd;
         };
         std::size_t number_ = 0;
         std::string_view text_;
         std::span<const Word> words_;
         std::string_view converted_;
-        std::span<const std::size_t> kept_;
+        std::span<const std::uint32_t> kept_;
         TextEncoding encoding_ = TextEncoding::Cp932;
     };
     Line LineAt(std::size_t i) const noexcept;
 
 private:
+    // Where a line's parts stand; each ends where the next line's begins (the last ones at the
+    // ends of the record's arrays).
     struct Entry {
         std::size_t number;
-        std::size_t textBegin;
-        std::size_t textEnd;
-        std::size_t convertedBegin;
-        std::size_t convertedEnd;
-        std::size_t wordBegin;
-        std::size_t wordEnd;
-        std::size_t keptBegin;
-        std::size_t keptEnd;
+        const char* text;  // the line where it stays, or null: copied to text_ at textBegin
+        std::uint32_t textBegin;
+        std::uint32_t textSize;
+        std::uint32_t convertedBegin;
+        std::uint32_t convertedSize;
+        std::uint32_t wordBegin;
+        std::uint32_t keptBegin;
         TextEncoding encoding;
     };
     std::vector<Entry> lines_;
     std::string text_;
     std::vector<Line::Word> words_;
     const std::string* convertedText_ = nullptr;
-    std::vector<std::size_t> kept_;
+    std::vector<std::uint32_t> kept_;
 };
 
 }  // namespace dotshift

@@ -76,9 +76,20 @@ void ConversionStream::KeepFindings(std::size_t programBytes)
 
 ConversionStream::~ConversionStream()
 {
-    if (reviewing_.valid()) {
-        reviewing_.wait();  // the review thread reads a batch of this object
+    StopReviewThread();  // it reads the batches and writes the reviewer of this object
+}
+
+void ConversionStream::StopReviewThread() noexcept
+{
+    if (!reviewThread_.joinable()) {
+        return;
     }
+    {
+        const std::lock_guard lock(reviewMutex_);
+        stopReview_ = true;
+    }
+    reviewWake_.notify_one();
+    reviewThread_.join();
 }
 
 void ConversionStream::StartConverter(TextEncoding encoding)
@@ -95,16 +106,68 @@ void ConversionStream::StartConverter(TextEncoding encoding)
     converter_->SetInComment(inComment);
 }
 
-void ConversionStream::PassReview(std::size_t untilLine)
+void ConversionStream::ReviewBatch(Batch& batch)
 {
-    // What the reviewer found on lines before `untilLine`, line by line: the changed words of a
-    // line, then its warnings.
     Reviewer& reviewer = reviewerLines_.reviewer;
-    if (keepFindings_ || (reviewer.Warnings().empty() && reviewer.Changes().empty())) {
-        return;
+    // After a number whose proof failed, nothing more is reviewed or written.
+    if (!reviewer.Failure()) {
+        reviewer.ReviewRecord(batch.record);
     }
-    const std::vector<ChangedWord> changes = reviewer.TakeChanges();
-    const WarningList warnings = reviewer.TakeWarnings();
+    batch.failedProof = reviewer.Failure();
+    if (!keepFindings_) {
+        batch.changes = reviewer.TakeChanges();
+        batch.warnings = reviewer.TakeWarnings();
+    }
+}
+
+void ConversionStream::ReviewThread()
+{
+    std::unique_lock lock(reviewMutex_);
+    for (;;) {
+        reviewWake_.wait(lock, [this] { return stopReview_ || !reviewQueue_.empty(); });
+        if (stopReview_) {
+            return;  // the batches queued are not wanted any more
+        }
+        Batch& batch = *reviewQueue_.front();
+        reviewQueue_.pop_front();
+        lock.unlock();
+        try {
+            ReviewBatch(batch);
+        } catch (...) {
+            batch.error = std::current_exception();
+        }
+        lock.lock();
+        batch.reviewed = true;
+        reviewDone_.notify_one();
+    }
+}
+
+void ConversionStream::Submit(Batch& batch)
+{
+    if (!reviewThread_.joinable()) {
+        reviewThread_ = std::thread([this] { ReviewThread(); });
+    }
+    {
+        const std::lock_guard lock(reviewMutex_);
+        batch.reviewed = false;
+        reviewQueue_.push_back(&batch);
+    }
+    reviewWake_.notify_one();
+}
+
+void ConversionStream::WaitForReview(Batch& batch)
+{
+    std::unique_lock lock(reviewMutex_);
+    reviewDone_.wait(lock, [&batch] { return batch.reviewed; });
+    if (batch.error) {
+        std::rethrow_exception(std::exchange(batch.error, nullptr));
+    }
+}
+
+void ConversionStream::PassFindings(std::vector<ChangedWord> changes, const WarningList& warnings,
+                                    std::size_t untilLine)
+{
+    // The changed words of a line, then its warnings.
     std::size_t c = 0;
     std::size_t w = 0;
     while (c < changes.size() || w < warnings.size()) {
@@ -124,47 +187,75 @@ void ConversionStream::PassReview(std::size_t untilLine)
     }
 }
 
-void ConversionStream::FinishReview(bool writeOutput)
+void ConversionStream::PassReview(std::size_t untilLine)
 {
-    // Waits for the batch in review, then hands on its findings and writes it (unless the run
-    // stopped after it), or stops the run at a number that failed its proof.
-    if (inReview_ == nullptr) {
+    // Only while no batch is in review: the reviewer is this thread's then.
+    Reviewer& reviewer = reviewerLines_.reviewer;
+    if (keepFindings_ || (reviewer.Warnings().empty() && reviewer.Changes().empty())) {
         return;
     }
-    if (reviewing_.valid()) {
-        reviewing_.get();
+    std::vector<ChangedWord> changes = reviewer.TakeChanges();
+    const WarningList warnings = reviewer.TakeWarnings();
+    PassFindings(std::move(changes), warnings, untilLine);
+}
+
+void ConversionStream::FinishOldest(bool writeOutput)
+{
+    Batch& done = batches_[oldest_];
+    WaitForReview(done);
+    oldest_ = (oldest_ + 1) % kBatches;
+    --inFlight_;
+    std::vector<ChangedWord> changes = std::exchange(done.changes, {});
+    const WarningList warnings = std::exchange(done.warnings, {});
+    if (failure_) {
+        return;  // after a batch whose proof failed: neither passed on nor written
     }
-    Batch* done = std::exchange(inReview_, nullptr);
-    if (const auto& proof = reviewerLines_.reviewer.Failure()) {
-        PassReview(proof->line);
+    if (const auto& proof = done.failedProof) {
+        PassFindings(std::move(changes), warnings, proof->line);
         failure_ = ProofFailureMessage(*proof);
         return;
     }
-    PassReview(SIZE_MAX);
-    if (writeOutput && !done->output.empty()) {
-        write_(done->output);
+    PassFindings(std::move(changes), warnings, SIZE_MAX);
+    if (writeOutput && !done.output.empty()) {
+        write_(done.output);
+    }
+}
+
+void ConversionStream::FinishReview(bool writeOutput)
+{
+    // Every batch handed over, in order; those after one whose proof failed only waited for.
+    while (inFlight_ > 0) {
+        FinishOldest(writeOutput);
     }
 }
 
 void ConversionStream::HandOver(bool last)
 {
-    // The filled batch goes to review: on the second thread when more lines follow, here when it
-    // is the last.
-    FinishReview(true);
+    // The filled batch goes to review: on the review thread when more lines follow, here when it
+    // is the last (once the batches before it are done, as the reviewer is then this thread's).
+    if (last) {
+        FinishReview(true);
+    } else if (inFlight_ == kBatches - 1) {
+        FinishOldest(true);  // the batch to fill next
+    }
     if (failure_) {
+        FinishReview(false);
         return;
     }
-    inReview_ = filling_;
-    filling_ = inReview_ == &batches_[0] ? &batches_[1] : &batches_[0];
+    Batch& handed = *filling_;
+    ++inFlight_;
+    filling_ = &batches_[(oldest_ + inFlight_) % kBatches];
     filling_->record.Clear();
     filling_->output.clear();
-    Reviewer& reviewer = reviewerLines_.reviewer;
+    if (filling_->output.capacity() < kBatchSize + 4096) {
+        filling_->output.reserve(kBatchSize + 4096);
+    }
     if (last) {
-        reviewer.ReviewRecord(inReview_->record);
+        ReviewBatch(handed);
+        const std::lock_guard lock(reviewMutex_);  // as the review thread marks a batch
+        handed.reviewed = true;
     } else {
-        reviewing_ = std::async(std::launch::async, [&reviewer, batch = inReview_] {
-            reviewer.ReviewRecord(batch->record);
-        });
+        Submit(handed);
     }
 }
 
@@ -278,7 +369,12 @@ void ConversionStream::ConvertLine(std::string_view line, LineBreak lineBreak)
             return;
         }
         filling_->output += BreakFor(eol_, lineBreak);
-        filling_->record.AddLine(lineNumber_, line, *converter_, convertedAt);
+        // A line the splitter had to join (or held back) is in its own buffer, which changes.
+        const std::less<const char*> before;
+        const bool lineStays =
+            inputStays_ && !before(line.data(), feeding_.data()) &&
+            !before(feeding_.data() + feeding_.size(), line.data() + line.size());
+        filling_->record.AddLine(lineNumber_, line, *converter_, convertedAt, lineStays);
         if (filling_->output.size() >= kBatchSize) {
             HandOver(false);
         }
@@ -316,13 +412,17 @@ bool ConversionStream::Feed(std::string_view chunk)
     }
     bytesFed_ += chunk.size();
     if (decided_) {
+        feeding_ = chunk;
         splitter_.Feed(chunk, convert);
+        feeding_ = {};
         return !failure_ && !stopped_;
     }
     sniffer_.Feed(chunk);  // every byte from the first: a byte-order mark counts only there
     if (!holding_) {
         const std::size_t ascii = AsciiPrefixLength(chunk);
+        feeding_ = chunk;
         splitter_.Feed(chunk.substr(0, ascii), convert);
+        feeding_ = {};
         if (ascii == chunk.size()) {
             return !failure_ && !stopped_;
         }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
 #include <functional>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/ConversionOptions.h"
 #include "engine/ConversionRecord.h"
@@ -75,6 +80,9 @@ public:
     // On a word that cannot be read, the lines before its line are still written once their
     // review has passed, for a view of how far the program got. Not for output that is used.
     void SetWriteUpToFailure(bool on) noexcept { writeUpToFailure_ = on; }
+    // For a caller whose bytes fed stay where they are, unchanged, until the stream is gone (a
+    // program held whole in memory): the review reads the lines there instead of a copy.
+    void SetInputStays(bool on) noexcept { inputStays_ = on; }
 
     // Called after each line is converted, with its number (from 1); false stops the program
     // after that line: nothing more is converted, and Finish reviews and writes what was, as for
@@ -95,10 +103,36 @@ private:
     struct alignas(64) Batch {
         ConversionRecord record;
         std::string output;
+        // Set by the review thread, read once `reviewed` is seen under the lock: what the review
+        // of this batch found, for the hooks (not kept in the reviewer, which goes on with the
+        // next batch), and the number whose proof failed in it.
+        bool reviewed = false;
+        std::exception_ptr error;
+        std::optional<ProofFailure> failedProof;
+        std::vector<ChangedWord> changes;
+        WarningList warnings;
     };
+    // Batches that may be converted, queued and reviewed at once: one filling, the others waiting
+    // for their review or in it. Three were no faster (the review keeps up with the conversion),
+    // and with two a file refused part-way reports what it did before.
+    static constexpr std::size_t kBatches = 2;
 
     void StartConverter(TextEncoding encoding);
+    // Reviews a batch on the thread that calls it, its findings taken into it as the review
+    // thread takes them.
+    void ReviewBatch(Batch& batch);
+    void ReviewThread();
+    void Submit(Batch& batch);
+    void WaitForReview(Batch& batch);
+    void StopReviewThread() noexcept;
+    // The hooks get what the reviewer found on lines before `untilLine`, line by line; the rest
+    // is dropped.
     void PassReview(std::size_t untilLine);
+    void PassFindings(std::vector<ChangedWord> changes, const WarningList& warnings,
+                      std::size_t untilLine);
+    // Waits for the oldest batch in review, passes its findings on and writes it (unless
+    // !writeOutput), or stops the run at a number that failed its proof.
+    void FinishOldest(bool writeOutput);
     void FinishReview(bool writeOutput);
     void HandOver(bool last);
     void ConvertLine(std::string_view line, LineBreak lineBreak);
@@ -133,11 +167,23 @@ private:
     std::function<bool(std::size_t)> afterLine_;
     bool stopped_ = false;
     bool writeUpToFailure_ = false;
+    bool inputStays_ = false;
+    std::string_view feeding_;  // the caller's bytes being split, while they are
 
-    std::array<Batch, 2> batches_;
+    std::array<Batch, kBatches> batches_;
+    std::size_t oldest_ = 0;    // the oldest batch handed over and not yet written
+    std::size_t inFlight_ = 0;  // batches handed over and not yet written
     Batch* filling_ = &batches_[0];
-    Batch* inReview_ = nullptr;
-    std::future<void> reviewing_;  // after the batches: it is waited for before they go
+
+    // The review thread, started with the first batch that has another after it. It reviews the
+    // queued batches in order; the reviewer is touched by this thread only while no batch is in
+    // flight.
+    std::mutex reviewMutex_;
+    std::condition_variable reviewWake_;  // a batch queued, or the thread told to stop
+    std::condition_variable reviewDone_;  // a batch reviewed
+    std::deque<Batch*> reviewQueue_;
+    bool stopReview_ = false;
+    std::thread reviewThread_;  // last: joined before the batches and the reviewer go
 };
 
 }  // namespace dotshift

@@ -1,7 +1,9 @@
 // The conversion stream as the desktop run drives it: stopped after a line, the whole review kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,91 @@ TEST(ConversionStream, MixedWordsComeInLineOrderOnceAWordChanged)
         stream.Feed(row.program);
         EXPECT_FALSE(stream.Finish()) << row.program;
         EXPECT_EQ(lines, row.mixedLines) << row.program;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Many batches, reviewed on the review thread while the next ones are converted: each line's
+// changed words and warnings reach the hooks before its bytes are written, all of them and in
+// line order.
+TEST(ConversionStream, FindingsOfManyBatchesComeInOrderBeforeTheirLines)
+{
+    std::string program;
+    for (int i = 0; i < 120000; ++i) {
+        program += i % 7 == 0 ? "X1000 Y2.5\r\n" : "X1000 Y-25 Z3\r\n";  // Y2.5: "mixed"
+    }
+    std::size_t linesWritten = 0;
+    std::vector<std::size_t> changeLines;
+    std::vector<std::size_t> warningLines;
+    ReviewHooks hooks;
+    hooks.change = [&](const ChangedWord& change) {
+        EXPECT_GT(change.line, linesWritten);
+        changeLines.push_back(change.line);
+    };
+    hooks.warning = [&](const ReviewWarning& warning) {
+        EXPECT_GT(warning.line, linesWritten);
+        warningLines.push_back(warning.line);
+    };
+    std::string output;
+    ConversionStream stream(
+        IntoPoint(), EolMode::CrLf, TextEncoding::Cp932,
+        [&](std::string_view bytes) {
+            output += bytes;
+            linesWritten += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        },
+        hooks);
+    for (std::size_t at = 0; at < program.size(); at += 100000) {
+        ASSERT_TRUE(stream.Feed(std::string_view(program).substr(at, 100000)));
+    }
+    ASSERT_FALSE(stream.Finish());
+    EXPECT_EQ(linesWritten, 120000u);
+    std::size_t expectedChanges = 0;
+    for (std::size_t line = 1; line <= 120000; ++line) {
+        expectedChanges += (line - 1) % 7 == 0 ? 1 : 3;
+    }
+    EXPECT_EQ(changeLines.size(), expectedChanges);
+    EXPECT_TRUE(std::is_sorted(changeLines.begin(), changeLines.end()));
+    EXPECT_EQ(warningLines.size(), (120000u + 6) / 7);
+    EXPECT_TRUE(std::is_sorted(warningLines.begin(), warningLines.end()));
+}
+
+// A writer that fails in the middle of a long program: its error passes through while batches
+// wait for or are in their review, what was written is the start of the program in order, and
+// the stream goes without waiting forever.
+TEST(ConversionStream, AWriterThatFailsStopsTheRunWithBatchesInReview)
+{
+    std::string program;
+    std::string converted;
+    for (int i = 0; i < 200000; ++i) {
+        program += "X1000Y2000\r\n";
+        converted += "X1.000Y2.000\r\n";
+    }
+    for (const int failingWrite : {1, 2, 5}) {
+        std::string output;
+        int writes = 0;
+        bool thrown = false;
+        {
+            ConversionStream stream(IntoPoint(), EolMode::CrLf, TextEncoding::Cp932,
+                                    [&](std::string_view bytes) {
+                                        if (++writes == failingWrite) {
+                                            throw std::runtime_error("disk full");
+                                        }
+                                        output += bytes;
+                                    });
+            try {
+                for (std::size_t at = 0; at < program.size(); at += 65536) {
+                    stream.Feed(std::string_view(program).substr(at, 65536));
+                }
+                stream.Finish();
+            } catch (const std::runtime_error&) {
+                thrown = true;
+            }
+        }
+        EXPECT_TRUE(thrown) << failingWrite;
+        EXPECT_EQ(converted.compare(0, output.size(), output), 0) << failingWrite;
     }
 }
 
