@@ -420,6 +420,11 @@ void CheckLineContext(std::string_view line, TextEncoding encoding)
                    std::to_string(plain.macro) + ", dwell " + std::to_string(wide.dwell) + "/" +
                    std::to_string(plain.dwell) + ", feed mode " + std::to_string(wide.feedMode) +
                    "/" + std::to_string(plain.feedMode));
+    LineBytes scratch;
+    bool mayHoldHazard = false;
+    FUZZ_CHECK(ExamineLine(line, encoding, scratch, mayHoldHazard) == plain &&
+                   mayHoldHazard == MayHoldNotationHazard(line),
+               "line context and hazard check in one reading of " + Escaped(line));
 }
 
 constexpr std::int32_t kMostAlign = std::numeric_limits<std::int32_t>::max();

@@ -49,24 +49,4 @@ void ConversionRecord::Clear()
     kept_.clear();
 }
 
-ConversionRecord::Line ConversionRecord::LineAt(std::size_t i) const noexcept
-{
-    const Entry& entry = lines_[i];
-    const bool last = i + 1 == lines_.size();
-    const std::size_t wordEnd = last ? words_.size() : lines_[i + 1].wordBegin;
-    const std::size_t keptEnd = last ? kept_.size() : lines_[i + 1].keptBegin;
-    Line line;
-    line.number_ = entry.number;
-    line.text_ = std::string_view(
-        entry.text != nullptr ? entry.text : text_.data() + entry.textBegin, entry.textSize);
-    line.words_ =
-        std::span<const Line::Word>(words_).subspan(entry.wordBegin, wordEnd - entry.wordBegin);
-    line.converted_ =
-        std::string_view(*convertedText_).substr(entry.convertedBegin, entry.convertedSize);
-    line.kept_ =
-        std::span<const std::uint32_t>(kept_).subspan(entry.keptBegin, keptEnd - entry.keptBegin);
-    line.encoding_ = entry.encoding;
-    return line;
-}
-
 }  // namespace dotshift

@@ -60,7 +60,26 @@ public:
         std::span<const std::uint32_t> kept_;
         TextEncoding encoding_ = TextEncoding::Cp932;
     };
-    Line LineAt(std::size_t i) const noexcept;
+    // Inline: the review takes every line through it, and a call costs more than its work.
+    Line LineAt(std::size_t i) const noexcept
+    {
+        const Entry& entry = lines_[i];
+        const bool last = i + 1 == lines_.size();
+        const std::size_t wordEnd = last ? words_.size() : lines_[i + 1].wordBegin;
+        const std::size_t keptEnd = last ? kept_.size() : lines_[i + 1].keptBegin;
+        Line line;
+        line.number_ = entry.number;
+        line.text_ = std::string_view(
+            entry.text != nullptr ? entry.text : text_.data() + entry.textBegin, entry.textSize);
+        line.words_ =
+            std::span<const Line::Word>(words_.data() + entry.wordBegin, wordEnd - entry.wordBegin);
+        line.converted_ =
+            std::string_view(convertedText_->data() + entry.convertedBegin, entry.convertedSize);
+        line.kept_ = std::span<const std::uint32_t>(kept_.data() + entry.keptBegin,
+                                                    keptEnd - entry.keptBegin);
+        line.encoding_ = entry.encoding;
+        return line;
+    }
 
 private:
     // Where a line's parts stand; each ends where the next line's begins (the last ones at the

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/LinePart.h"
+#include "engine/NotationHazards.h"
 
 namespace dotshift {
 
@@ -171,10 +172,11 @@ constexpr std::optional<LineContext> kNeedsByteKinds = std::nullopt;
 // Sixteen bytes at a time, one mask of 64 bits for the line: most lines hold no comment, no macro
 // character, no two letters in a row and no byte beyond ASCII, and then only their G codes
 // matter. Other lines, and lines too long for one mask, go byte by byte.
-std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
+std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932, bool& hazard)
 {
     const std::size_t n = line.size();
     if (n > 64) {
+        hazard = MayHoldNotationHazard(line);
         if (cp932 && AsciiPrefixLength(line) != n) {
             return kNeedsByteKinds;
         }
@@ -184,6 +186,7 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
     std::uint64_t codeLetters = 0;
     __m128i special = _mm_setzero_si128();
     __m128i beyondAscii = _mm_setzero_si128();
+    __m128i lowerOrComma = _mm_setzero_si128();
     for (std::size_t at = 0; at < n; at += 16) {
         const LinePart part = LoadLinePart(line, at);
         const __m128i v = part.bytes;
@@ -202,7 +205,13 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')),
                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('(')))));
         beyondAscii = _mm_or_si128(beyondAscii, v);  // the high bit of a byte: beyond ASCII
+        // MayHoldNotationHazard's bytes besides those beyond ASCII, in the same pass.
+        lowerOrComma = _mm_or_si128(
+            lowerOrComma, _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                                     _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v)),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
     }
+    hazard = _mm_movemask_epi8(_mm_or_si128(beyondAscii, lowerOrComma)) != 0;
     if (cp932 && _mm_movemask_epi8(beyondAscii) != 0) {
         return kNeedsByteKinds;
     }
@@ -217,8 +226,9 @@ std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
     return context;
 }
 #else
-std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932)
+std::optional<LineContext> ExaminePlainLine(std::string_view line, bool cp932, bool& hazard)
 {
+    hazard = MayHoldNotationHazard(line);
     if (cp932 && AsciiPrefixLength(line) != line.size()) {
         return kNeedsByteKinds;
     }
@@ -270,7 +280,15 @@ LineContext ExamineLine(const LineBytes& bytes)
 
 LineContext ExamineLine(std::string_view line, TextEncoding encoding, LineBytes& scratch)
 {
-    if (const auto context = ExaminePlainLine(line, encoding == TextEncoding::Cp932)) {
+    bool hazard = false;
+    return ExamineLine(line, encoding, scratch, hazard);
+}
+
+LineContext ExamineLine(std::string_view line, TextEncoding encoding, LineBytes& scratch,
+                        bool& mayHoldNotationHazard)
+{
+    if (const auto context =
+            ExaminePlainLine(line, encoding == TextEncoding::Cp932, mayHoldNotationHazard)) {
         return *context;
     }
     scratch.Read(line, encoding);

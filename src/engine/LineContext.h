@@ -55,6 +55,10 @@ LineContext ExamineLine(std::string_view line, TextEncoding encoding);
 // The same, with room for the byte kinds of a line that needs them, kept from line to line.
 // Lines without a byte that may be a CP932 second byte are read without them, at once.
 LineContext ExamineLine(std::string_view line, TextEncoding encoding, LineBytes& scratch);
+// The same, also answering MayHoldNotationHazard (NotationHazards.h) for the line, from the same
+// reading of its bytes where it can: the review asks both of every line.
+LineContext ExamineLine(std::string_view line, TextEncoding encoding, LineBytes& scratch,
+                        bool& mayHoldNotationHazard);
 
 // The same, reading every byte in turn: the reference for the reading of masks.
 LineContext ExamineLineByteByByte(std::string_view line, TextEncoding encoding);

@@ -171,6 +171,13 @@ void Reviewer::ReviewWord(std::size_t lineNumber, const WrittenWord& converted,
     }
 }
 
+std::string_view Reviewer::WordText(std::string& buffer, char letter, std::string_view number)
+{
+    buffer.assign(1, letter);
+    buffer.append(number);
+    return buffer;
+}
+
 const WordRole* Reviewer::RoleOf(char letter, const LineContext& context) const
 {
     if (modes_.parameterInput && (context.codes & codes::kG10) == 0) {
@@ -183,7 +190,7 @@ void Reviewer::WarnRole(std::size_t lineNumber, std::size_t column, char letter,
                         std::string_view oldNumber, std::string_view newNumber,
                         const LineContext& context)
 {
-    const auto before = [&] { return letter + std::string(oldNumber); };
+    const auto before = [&] { return WordText(wordText_, letter, oldNumber); };
     const bool dwell = context.dwell && (letter == 'P' || letter == 'X' || letter == 'U');
     const WordRole* role = RoleOf(letter, context);
     if (role != nullptr && (role->kind == WarningKind::Parameter || !dwell)) {
@@ -199,8 +206,7 @@ void Reviewer::WarnRole(std::size_t lineNumber, std::size_t column, char letter,
             detail.en = mode->readingEn;
             Warn(lineNumber, column, before(), WarningKind::FeedMode, detail);
         } else {
-            const std::string after = letter + std::string(newNumber);
-            detail.after = after;
+            detail.after = WordText(afterText_, letter, newNumber);
             detail.intoPoint = options_.direction == ConversionDirection::WithPoint;
             Warn(lineNumber, column, before(), WarningKind::Feed, detail);
         }
@@ -322,18 +328,30 @@ void Reviewer::ReviewWords(std::size_t lineNumber, std::string_view line, const 
         WarnKeptWords();  // the file's first change was on the line before
     }
     const std::size_t warningsBefore = warnings_.size();
-    if (MayHoldNotationHazard(line)) {
+    // A line with words is examined anyway: one reading of its bytes also tells whether it may
+    // hold a hazard. One without (a comment, maybe long) is examined only when it has a G.
+    const bool words = count != 0 || keptCount != 0;
+    bool mayHoldHazard = false;
+    LineContext context;
+    if (words) {
+        context = ExamineLine(line, encoding, lineBytes_, mayHoldHazard);
+    } else {
+        mayHoldHazard = MayHoldNotationHazard(line);
+    }
+    if (mayHoldHazard) {
         ReviewNotation(lineNumber, line, encoding);
     }
     const std::size_t hazardsEnd = warnings_.size();
-    if (count == 0 && keptCount == 0 && line.find('G') == std::string_view::npos) {
-        if (keepMarks_ && warnings_.size() != warningsBefore) {
-            PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+    if (!words) {
+        if (line.find('G') == std::string_view::npos) {
+            if (keepMarks_ && warnings_.size() != warningsBefore) {
+                PlaceInConvertedLine(warnings_, warningsBefore, line, encoding, converter);
+            }
+            return;
         }
-        return;
+        context = ExamineLine(line, encoding, lineBytes_);
     }
     const std::size_t keptBefore = kept_.size();
-    const LineContext context = ExamineLine(line, encoding, lineBytes_);
     ReadLine(context, line, encoding);
     ReviewWordsOf(lineNumber, line, 0, 0, context, converter);
     if (hazardsEnd != warningsBefore && hazardsEnd != warnings_.size()) {
@@ -429,6 +447,9 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
     const bool plainLine = !keepChanges_ && !context.macro && !context.dwell &&
                            !modes_.parameterInput && !lineRoles_.Any() && !context.comment;
     const bool intoPoint = options_.direction == ConversionDirection::WithPoint;
+    // Held in registers: a member would be read again after every store the loop makes.
+    const bool keepMarks = keepMarks_;
+    const int places = places_;
     // The converter lists words from the line's end; warnings go in reading order.
     for (std::size_t n = count; n-- > 0;) {
         LineConverter::ConvertedWord converted = converter.ConvertedWordAt(n);
@@ -446,9 +467,8 @@ void Reviewer::ReviewWordsOf(std::size_t lineNumber, std::string_view line, std:
         const std::size_t newSize = converted.newNumber.size();
         const bool proven = ProvenByPointInserted(
             std::string_view(intoPoint ? newText : oldText, intoPoint ? newSize : oldSize),
-            std::string_view(intoPoint ? oldText : newText, intoPoint ? oldSize : newSize),
-            places_);
-        if (keepMarks_) {
+            std::string_view(intoPoint ? oldText : newText, intoPoint ? oldSize : newSize), places);
+        if (keepMarks) {
             marks_.Add(lineNumber - 1, converted.newAt - 1, 1 + newSize, letter,
                        Trimmed(std::string_view(oldText, oldSize)));
         }

@@ -201,6 +201,9 @@ private:
     // Whether the byte at `at` of the line being reviewed is inside a "( )" comment.
     bool InComment(std::size_t at) const;
     const WordRole* RoleOf(char letter, const LineContext& context) const;
+    // `letter` and `number` written into `buffer`, which keeps its room from word to word: a
+    // warning's texts are copied into the list, so none needs a string of its own.
+    static std::string_view WordText(std::string& buffer, char letter, std::string_view number);
 
     ConversionOptions options_;
     int places_;
@@ -212,6 +215,8 @@ private:
     // The "( )" comments of the line being reviewed, as byte ranges, when it has any.
     std::vector<std::pair<std::size_t, std::size_t>> comments_;
     std::vector<NotationHazard> hazards_;
+    std::string wordText_;   // WordText's room for a warning's word
+    std::string afterText_;  // and for the word as converted
     WarningList warnings_;
     std::vector<ChangedWord> changes_;
     WarningList kept_;  // words already in the target notation: "mixed" once others changed

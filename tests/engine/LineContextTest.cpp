@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/LineContext.h"
+#include "engine/NotationHazards.h"
 
 using namespace dotshift;
 
@@ -81,6 +82,7 @@ TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
         "Z",     "@",        "\x81", "\x5b",     "\xe3\x81\x82",
         "0",     "12345678", ".",    "N10",      "\t",
         "O",     "GE",       "\x83", "\x81\x5b", std::string(40, ' '),
+        "x",     ",",        "z",    "`",        "{",
     };
     std::uint64_t state = 7;
     auto next = [&state](std::uint64_t bound) {
@@ -95,6 +97,13 @@ TEST(LineContext, ShortcutAgreesWithReadingEveryByte)
         }
         for (const auto encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
             ASSERT_EQ(ExamineLine(line, encoding), ExamineLineByteByByte(line, encoding)) << line;
+            // The review's one reading of a line also answers the hazard check.
+            LineBytes scratch;
+            bool mayHoldHazard = false;
+            ASSERT_EQ(ExamineLine(line, encoding, scratch, mayHoldHazard),
+                      ExamineLineByteByByte(line, encoding))
+                << line;
+            ASSERT_EQ(mayHoldHazard, MayHoldNotationHazard(line)) << line;
         }
     }
 }
