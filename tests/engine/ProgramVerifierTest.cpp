@@ -74,7 +74,7 @@ TEST(ProgramVerifier, TheSameValuesWhateverTheNotationAndTheLayout)
         {"feed not kept", "F100\r\n", "F0.100\r\n"},
         {"line breaks of any kind", "X1\r\nX2\nX3\rX4", "X0.001\nX0.002\r\nX0.003\r\nX0.004\r\n"},
         {"comments, blank and tape lines on one side only",
-         "%\r\n(PART 1)\r\nX1000 (ROUGH)\r\n\r\n%\r\n", "X1.\r\n"},
+         "%\r\n(JOB 1)\r\nX1000 (ROUGH)\r\n\r\n%\r\n", "X1.\r\n"},
         {"a program-number line as written", "O1234\r\n:1000\r\n", "O1234\r\n:1000\r\n"},
         {"words that are no numbers, as written", "X1.2.3Y-\r\n#100=[#1+2]\r\n",
          "X1.2.3Y-\r\n#100 = [#1+2]\r\n"},
