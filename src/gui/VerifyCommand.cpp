@@ -19,6 +19,8 @@ QString ChooseProgram(QWidget* parent, const std::string& fileTypeList, int file
     dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath());
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         dialog.selectFile(file);
+        dialog.ShowPreviewOf(
+            QFileInfo(file).absoluteFilePath());  // no change of selection tells it
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
