@@ -9,7 +9,6 @@
 // program with one digit of a word changed does not.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,16 +22,6 @@ namespace {
 using namespace dotshift;
 using dotshift::fuzz::Escaped;
 
-ProgramVerifier::Reader ReaderOf(std::string_view bytes, std::size_t piece)
-{
-    return [bytes, piece, at = std::size_t{0}](char* into, std::size_t room) mutable {
-        const std::size_t n = std::min({room, piece, bytes.size() - at});
-        std::memcpy(into, bytes.data() + at, n);
-        at += n;
-        return n;
-    };
-}
-
 struct Verified {
     VerifyOutcome outcome;
     std::string first;  // the first difference, for the message
@@ -44,8 +33,8 @@ Verified Verify(const ConversionOptions& options, std::string_view source, std::
     Verified verified;
     ProgramVerifier verifier(options);
     verified.outcome = verifier.Verify(
-        ReaderOf(source, piece), options.encoding, ReaderOf(result, piece), options.encoding,
-        [&](const VerifyDifference& d) {
+        ReaderOfBytes(source, piece), options.encoding, ReaderOfBytes(result, piece),
+        options.encoding, [&](const VerifyDifference& d) {
             if (verified.first.empty() && d.finding != VerifyFinding::Rounded) {
                 verified.first = std::string(VerifyFindingName(d.finding)) + " at " +
                                  std::to_string(d.resultLine) + ": " + Escaped(d.resultText) +

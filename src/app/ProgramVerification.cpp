@@ -1,7 +1,6 @@
 #include "app/ProgramVerification.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -36,16 +35,6 @@ WarningKind KindOf(VerifyFinding finding)
     return WarningKind::ExtraLine;
 }
 
-ProgramVerifier::Reader ReaderOf(std::string_view bytes)
-{
-    return [bytes, at = std::size_t{0}](char* into, std::size_t room) mutable {
-        const std::size_t n = std::min(room, bytes.size() - at);
-        std::memcpy(into, bytes.data() + at, n);
-        at += n;
-        return n;
-    };
-}
-
 // Back to idle, whatever ended the verification.
 void EndVerification(MainView& window)
 {
@@ -72,8 +61,8 @@ VerificationFindings VerifyProgramBytes(const ConversionOptions& options, std::s
     VerificationFindings findings;
     ProgramVerifier verifier(options);
     findings.outcome = verifier.Verify(
-        ReaderOf(source), DetectEncoding(source), ReaderOf(result), DetectEncoding(result),
-        [&](const VerifyDifference& d) {
+        ReaderOfBytes(source), DetectEncoding(source), ReaderOfBytes(result),
+        DetectEncoding(result), [&](const VerifyDifference& d) {
             const WarningKind kind = KindOf(d.finding);
             const bool missing =
                 d.finding == VerifyFinding::MissingWord || d.finding == VerifyFinding::MissingLine;

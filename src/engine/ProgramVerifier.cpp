@@ -1,6 +1,7 @@
 #include "engine/ProgramVerifier.h"
 
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <exception>
 #include <iterator>
@@ -311,6 +312,16 @@ private:
     std::exception_ptr failure_;
     std::thread worker_;  // last: it starts once everything it uses is there
 };
+
+ProgramVerifier::Reader ReaderOfBytes(std::string_view bytes, std::size_t piece)
+{
+    return [bytes, piece, at = std::size_t{0}](char* into, std::size_t room) mutable {
+        const std::size_t n = std::min({room, piece, bytes.size() - at});
+        std::memcpy(into, bytes.data() + at, n);
+        at += n;
+        return n;
+    };
+}
 
 ProgramVerifier::ProgramVerifier(const ConversionOptions& options) : options_(options)
 {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -85,5 +84,9 @@ private:
     ConversionOptions options_;
     bool keep_[26] = {};
 };
+
+// A reader of bytes held in memory, which must outlive it; at most `piece` bytes a read.
+ProgramVerifier::Reader ReaderOfBytes(std::string_view bytes,
+                                      std::size_t piece = std::string_view::npos);
 
 }  // namespace dotshift

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,18 +16,6 @@ using namespace dotshift;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reads `bytes` `piece` bytes at a time, so that lines and breaks fall across reads.
-ProgramVerifier::Reader ReaderOf(const std::string& bytes, std::size_t piece = 1 << 20)
-{
-    auto at = std::make_shared<std::size_t>(0);
-    return [&bytes, piece, at](char* into, std::size_t room) {
-        const std::size_t n = std::min({room, piece, bytes.size() - *at});
-        std::memcpy(into, bytes.data() + *at, n);
-        *at += n;
-        return n;
-    };
-}
 
 struct Verified {
     VerifyOutcome outcome;
@@ -45,8 +32,8 @@ Verified Verify(const std::string& source, const std::string& result,
     ProgramVerifier verifier(options);
     Verified verified;
     verified.outcome = verifier.Verify(
-        ReaderOf(source, piece), TextEncoding::Cp932, ReaderOf(result, piece), TextEncoding::Cp932,
-        [&](const VerifyDifference& d) {
+        ReaderOfBytes(source, piece), TextEncoding::Cp932, ReaderOfBytes(result, piece),
+        TextEncoding::Cp932, [&](const VerifyDifference& d) {
             verified.findings.push_back(
                 std::string(VerifyFindingName(d.finding)) + " " + std::to_string(d.resultLine) +
                 ":" + std::to_string(d.resultColumn) + " " + std::to_string(d.sourceLine) + " " +
@@ -264,7 +251,7 @@ TEST(CorpusVerify, EveryConversionVerifiesAgainstItsSource)
                         ProgramVerifier verifier(options);
                         std::string first;
                         const VerifyOutcome outcome = verifier.Verify(
-                            ReaderOf(source), TextEncoding::Cp932, ReaderOf(converted),
+                            ReaderOfBytes(source), TextEncoding::Cp932, ReaderOfBytes(converted),
                             TextEncoding::Cp932, [&](const VerifyDifference& d) {
                                 if (first.empty() && d.finding != VerifyFinding::Rounded) {
                                     first = std::to_string(d.resultLine) + ": " +
